@@ -1,0 +1,143 @@
+#include "app/FrmBck.h"
+
+#include "ui_FrmBck.h"
+#include "util/ControlArray.h"
+#include "util/FormUtilidades.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+
+namespace {
+
+FrmBck* mainWindow = nullptr;
+FrmBck::ListFiller listFiller = nullptr;
+
+struct Column {
+    const char* caption;
+    int twips;
+};
+constexpr Column kColumns[] = {
+    {"Nombre", 3900}, {"Destino", 3600}, {"Ultima Ejecución", 2900}, {"Estado", 2600}};
+
+constexpr int kTwipsPerPixel = 15;
+
+const char* const kPictures[] = {"nuevo",  "editar", "eliminar", "backup", "nube",
+                                 "verlog", "copiar", "ayuda",    "salir"};
+
+} // namespace
+
+FrmBck::FrmBck(QWidget* parent) : QDialog(parent), ui(new Ui::FrmBck) {
+    Q_INIT_RESOURCE(tarvex);
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    ControlArray::adopt(this, QStringLiteral("txtfields"));
+    ui->ListView1->setSortingEnabled(false);
+    ui->ListView1->header()->setSectionsClickable(true);
+    ui->ListView1->header()->setSortIndicatorShown(false);
+
+    const QList<QAction*> actions = ui->Toolbar3->actions();
+    for (int i = 0; i < actions.size(); ++i)
+        connect(actions[i], &QAction::triggered, this, [this, i] { runToolbarCommand(i + 1); });
+    mainWindow = this;
+}
+
+FrmBck::~FrmBck() {
+    if (mainWindow == this)
+        mainWindow = nullptr;
+    delete ui;
+}
+
+FrmBck* FrmBck::instance() {
+    return mainWindow;
+}
+
+void FrmBck::setListFiller(ListFiller filler) {
+    listFiller = filler;
+}
+
+void FrmBck::InicializaPantalla() {
+    QTreeWidget* list = ui->ListView1;
+    list->clear();
+    list->setColumnCount(0);
+    QStringList captions;
+    for (const Column& c : kColumns)
+        captions << QString::fromUtf8(c.caption);
+    list->setColumnCount(int(captions.size()));
+    list->setHeaderLabels(captions);
+    for (int i = 0; i < int(std::size(kColumns)); ++i)
+        list->setColumnWidth(i, kColumns[i].twips / kTwipsPerPixel);
+    LimpiaCampos(this, QStringLiteral("txtfields"));
+    if (listFiller)
+        listFiller(list);
+}
+
+void FrmBck::setToolbarPictures() {
+    int picture = 0;
+    for (QAction* action : ui->Toolbar3->actions()) {
+        if (action->isSeparator())
+            continue;
+        action->setIcon(
+            QIcon(QStringLiteral(":/img/%1.svg").arg(QLatin1String(kPictures[picture++]))));
+    }
+}
+
+void FrmBck::centre() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+int FrmBck::toolbarPositions() const {
+    return int(ui->Toolbar3->actions().size());
+}
+
+void FrmBck::runToolbarCommand(int position) {
+    emit toolbarCommand(position);
+    if (position == 12) {
+        // "Salir" ends the program at once, without a question.
+        done(QDialog::Accepted);
+        QCoreApplication::exit(0);
+    }
+}
+
+QTreeWidget* FrmBck::list() const {
+    return ui->ListView1;
+}
+QLabel* FrmBck::statusLabel() const {
+    return ui->LblProceso;
+}
+QProgressBar* FrmBck::progressBar() const {
+    return ui->Barra;
+}
+QToolBar* FrmBck::toolbar() const {
+    return ui->Toolbar3;
+}
+
+QString FrmBck::definitionNameField() const {
+    auto* field = qobject_cast<QLineEdit*>(ControlArray::member(
+        const_cast<FrmBck*>(this), QStringLiteral("txtfields"),
+        IndiceCampo(QStringLiteral("nombre"), ControlArray::members(const_cast<FrmBck*>(this),
+                                                                    QStringLiteral("txtfields")))));
+    return field ? field->text() : QString();
+}
+
+void FrmBck::setDefinitionNameField(const QString& name) {
+    const QList<QWidget*> fields = ControlArray::members(this, QStringLiteral("txtfields"));
+    if (auto* field = qobject_cast<QLineEdit*>(ControlArray::member(
+            this, QStringLiteral("txtfields"), IndiceCampo(QStringLiteral("nombre"), fields))))
+        field->setText(name);
+}
+
+void FrmBck::closeEvent(QCloseEvent* event) {
+    // The close box ends the program as "Salir" does.
+    event->accept();
+    QDialog::closeEvent(event);
+    done(QDialog::Rejected);
+    QCoreApplication::exit(0);
+}

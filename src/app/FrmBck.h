@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QTreeWidget;
+class QLabel;
+class QProgressBar;
+class QToolBar;
+namespace Ui {
+class FrmBck;
+}
+
+// The main window: toolbar, definition list and the progress strip of a run.
+class FrmBck : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmBck(QWidget* parent = nullptr);
+    ~FrmBck() override;
+
+    // The one main window of the program, for the parts that read its public values.
+    static FrmBck* instance();
+
+    // Local folders of the cloud clients, exactly as read or set (no separator added).
+    QString RutaGDrive;
+    QString RutaDropBox;
+
+    // Resets the window: the four columns, an empty list, empty fields, then the list filled.
+    void InicializaPantalla();
+    // Gives each toolbar button its picture.
+    void setToolbarPictures();
+    // Centres the window on its screen.
+    void centre();
+
+    // The toolbar's twelve positions, numbered from 1 in display order.
+    void runToolbarCommand(int position);
+    int toolbarPositions() const;
+
+    QTreeWidget* list() const;
+    QLabel* statusLabel() const;
+    QProgressBar* progressBar() const;
+    QToolBar* toolbar() const;
+    // The hidden definition-name field (the member of txtfields whose DataField is NOMBRE).
+    QString definitionNameField() const;
+    void setDefinitionNameField(const QString& name);
+
+    // Fills the list; installed by the catalogue so that the window needs no knowledge of it.
+    using ListFiller = void (*)(QTreeWidget*);
+    static void setListFiller(ListFiller filler);
+
+signals:
+    void toolbarCommand(int position);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Ui::FrmBck* ui;
+};

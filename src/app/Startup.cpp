@@ -1,0 +1,34 @@
+#include "app/Startup.h"
+
+#include "app/CloudFoldersFile.h"
+#include "app/FrmBck.h"
+#include "app/FrmSplash.h"
+#include "util/ProgramFolder.h"
+#include "util/Utilidades.h"
+
+bool Startup::isReportRequest(const QStringList& arguments) {
+    for (const QString& arg : arguments)
+        if (arg.contains(QLatin1Char('/')))
+            return true;
+    return false;
+}
+
+void Startup::prepareMainWindow(FrmBck& window) {
+    window.centre();
+    window.InicializaPantalla();
+    window.setToolbarPictures();
+    // A configuration folder that cannot be created is skipped; the window still opens.
+    ProgramFolder::ensureFolder(AgregaBarra(ProgramFolder::dataRoot()) + QStringLiteral("CFG"));
+    CloudFoldersFile::read(&window.RutaGDrive, &window.RutaDropBox);
+}
+
+int Startup::runInteractive() {
+    {
+        FrmSplash splash;
+        splash.exec();
+    }
+    FrmBck window;
+    prepareMainWindow(window);
+    window.exec();
+    return 0;
+}

@@ -1,0 +1,5 @@
+#include "run/ReportOnlyStart.h"
+
+int runReportOnly(const QStringList&) {
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "util/Operator.h"
+
+#include <QList>
+#include <QQueue>
+
+// An operator for tests: records every call and returns queued answers. With no answer
+// queued it answers as the no-display operator does (Abort, No, Cancel, empty text).
+class ScriptedOperator : public Operator {
+public:
+    struct Call {
+        QString kind; // "message", "askText", "chooseFile", "chooseFolder"
+        QString text;
+        QString title;
+        Icon icon = Icon::None;
+        Buttons buttons = Buttons::Ok;
+        FileRequest file;
+    };
+
+    ScriptedOperator() { Operator::install(this); }
+    ~ScriptedOperator() override { Operator::install(nullptr); }
+
+    void queueAnswer(int answer) { answers_.enqueue(answer); }
+    void queueText(const QString& text) { texts_.enqueue(text); }
+
+    const QList<Call>& calls() const { return calls_; }
+    QList<Call> messages() const;
+    void clear() { calls_.clear(); }
+
+    int message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    QString askText(const QString& prompt, const QString& title, const QString& initial) override;
+    QString chooseFile(const FileRequest& request) override;
+    QString chooseFolder(const QString& title) override;
+
+private:
+    QList<Call> calls_;
+    QQueue<int> answers_;
+    QQueue<QString> texts_;
+};
