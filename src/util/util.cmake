@@ -1,0 +1,18 @@
+target_sources(tarvex_core PRIVATE
+  Operator.h Operator.cpp
+  StderrOperator.h StderrOperator.cpp
+  Clock.h Clock.cpp
+  Ansi.h Ansi.cpp
+  LineFile.h LineFile.cpp
+  PathResolver.h PathResolver.cpp
+  ProgramFolder.h ProgramFolder.cpp
+  KeyedLine.h
+  Utilidades.h Utilidades.cpp
+  ExisteArchivo.h ExisteArchivo.cpp)
+
+target_sources(tarvex_gui PRIVATE
+  WidgetOperator.h WidgetOperator.cpp
+  FormUtilidades.h FormUtilidades.cpp
+  ControlArray.h ControlArray.cpp
+  clsCommonDialog.h clsCommonDialog.cpp
+  SeleccionaDirectorio.h SeleccionaDirectorio.cpp)
