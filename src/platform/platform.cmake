@@ -1,2 +1,3 @@
 target_sources(tarvex_core PRIVATE
+  ScriptCommand.h
   SettingsStore.h SettingsStore.cpp)
