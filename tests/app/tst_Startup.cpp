@@ -1,0 +1,162 @@
+#include "app/FrmBck.h"
+#include "app/Startup.h"
+#include "support/TestHome.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+class tst_Startup : public QObject {
+    Q_OBJECT
+private slots:
+    void reportRequest_data();
+    void reportRequest();
+    void createsConfigFolderWithoutCloudFile();
+    void cloudFolders_data();
+    void cloudFolders();
+    void layoutAndToolbar();
+    void resetRestoresTheFourColumns();
+    void salirEndsTheWindow();
+};
+
+void tst_Startup::reportRequest_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("report");
+    QTest::newRow("none") << QStringList() << false;
+    QTest::newRow("other text") << QStringList{QStringLiteral("hola")} << false;
+    QTest::newRow("from a script") << QStringList{QStringLiteral("@/Mi_Copia")} << true;
+    QTest::newRow("slash in a later argument")
+        << QStringList{QStringLiteral("x"), QStringLiteral("a/b")} << true;
+}
+
+void tst_Startup::reportRequest() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, report);
+    QCOMPARE(Startup::isReportRequest(args), report);
+}
+
+void tst_Startup::createsConfigFolderWithoutCloudFile() {
+    TestHome home;
+    FrmBck window;
+    Startup::prepareMainWindow(window);
+    QVERIFY(QFileInfo(home.file(QStringLiteral("CFG"))).isDir());
+    QVERIFY(window.RutaGDrive.isEmpty());
+    QVERIFY(window.RutaDropBox.isEmpty());
+}
+
+void tst_Startup::cloudFolders_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("gdrive");
+    QTest::addColumn<QString>("dropbox");
+    QTest::newRow("both quoted")
+        << QByteArray("\"GDRIVE:/home/op/Google Drive\\\"\r\n\"DROPBOX:/home/op/Dropbox\"\r\n")
+        << "/home/op/Google Drive\\"
+        << "/home/op/Dropbox";
+    QTest::newRow("lower-case key") << QByteArray("\"gdrive:/g\"\r\n") << "/g"
+                                    << "";
+    QTest::newRow("both keys on one line set only Google Drive")
+        << QByteArray("\"GDRIVE:/g DROPBOX:\"\r\n") << "/g DROPBOX:"
+        << "";
+    QTest::newRow("blank after the key is kept") << QByteArray("\"DROPBOX: /d\"\r\n") << ""
+                                                 << " /d";
+    QTest::newRow("second line wins")
+        << QByteArray("\"DROPBOX:/uno\"\r\n\"DROPBOX:/dos\"\r\n") << ""
+        << "/dos";
+    QTest::newRow("Windows-1252 folder")
+        << QByteArray("\"GDRIVE:/Informaci\xF3n\"\r\n") << QStringLiteral("/Información") << "";
+    QTest::newRow("other lines ignored") << QByteArray("\"X:1\"\r\n") << ""
+                                         << "";
+}
+
+void tst_Startup::cloudFolders() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, gdrive);
+    QFETCH(QString, dropbox);
+    TestHome home;
+    home.write(QStringLiteral("CFG/CFGNUBE.dat"), file);
+    FrmBck window;
+    Startup::prepareMainWindow(window);
+    QCOMPARE(window.RutaGDrive, gdrive);
+    QCOMPARE(window.RutaDropBox, dropbox);
+}
+
+void tst_Startup::layoutAndToolbar() {
+    TestHome home;
+    FrmBck window;
+    Startup::prepareMainWindow(window);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Zuvedurir uzez Uduz-Az"));
+    QCOMPARE(window.size(), QSize(878, 434));
+    const QRect screen = window.screen()->geometry();
+    QCOMPARE(window.x(), screen.x() + (screen.width() - window.width()) / 2);
+
+    auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("Toolbar3"));
+    QVERIFY(toolbar);
+    QStringList captions;
+    for (QAction* a : toolbar->actions()) {
+        captions << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        if (!a->isSeparator())
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
+    }
+    QCOMPARE(captions.join(QLatin1Char(',')),
+             QStringLiteral(
+                 "Nuevo,Editar,Eliminar,|,BackUp,Nube,|,Ver Log,Copiar Estruc.,|,Ayuda,Salir"));
+    QCOMPARE(toolbar->geometry(), QRect(0, 0, 745, 38));
+
+    auto* command1 = window.findChild<QPushButton*>(QStringLiteral("Command1"));
+    QVERIFY(command1);
+    QCOMPARE(command1->text(), QStringLiteral("Command1"));
+    QVERIFY(command1->x() >= toolbar->geometry().right());
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+    QCOMPARE(list->geometry().topLeft(), QPoint(0, 48));
+    auto* label = window.findChild<QLabel*>(QStringLiteral("LblProceso"));
+    auto* bar = window.findChild<QProgressBar*>(QStringLiteral("Barra"));
+    QCOMPARE(label->text(), QStringLiteral("..."));
+    QCOMPARE(label->y(), 400);
+    QVERIFY(bar->y() > label->y());
+    QVERIFY(label->alignment() & Qt::AlignHCenter);
+}
+
+void tst_Startup::resetRestoresTheFourColumns() {
+    TestHome home;
+    FrmBck window;
+    QTreeWidget* list = window.list();
+    list->setColumnCount(2);
+    list->setHeaderLabels({QStringLiteral("x"), QStringLiteral("y")});
+    new QTreeWidgetItem(list, {QStringLiteral("vieja")});
+    window.setDefinitionNameField(QStringLiteral("Mi Copia"));
+    QCOMPARE(window.definitionNameField(), QStringLiteral("Mi Copia"));
+
+    window.InicializaPantalla();
+    QCOMPARE(list->columnCount(), 4);
+    const QStringList expected =
+        QStringLiteral("Nombre,Destino,Ultima Ejecución,Estado").split(QLatin1Char(','));
+    const int widths[] = {260, 240, 193, 173};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(list->headerItem()->text(i), expected[i]);
+        QCOMPARE(list->columnWidth(i), widths[i]);
+    }
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QVERIFY(window.definitionNameField().isEmpty());
+}
+
+void tst_Startup::salirEndsTheWindow() {
+    TestHome home;
+    FrmBck window;
+    QSignalSpy finished(&window, &QDialog::finished);
+    window.show();
+    window.runToolbarCommand(12);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(!window.isVisible());
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_Startup.moc"
