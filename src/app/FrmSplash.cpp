@@ -13,6 +13,8 @@ FrmSplash::FrmSplash(QWidget* parent)
     setFixedSize(size());
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setSingleShot(true);
+    // A coarse timer may fire up to 5% early; the splash promises its full three seconds.
+    timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, [this] {
         timer_->stop();
         accept();
