@@ -1,5 +1,7 @@
 #include "app/FrmBck.h"
 
+#include "app/LlenarListVW.h"
+#include "run/ReportCommand.h"
 #include "ui_FrmBck.h"
 #include "util/ControlArray.h"
 #include "util/FormUtilidades.h"
@@ -13,7 +15,6 @@
 namespace {
 
 FrmBck* mainWindow = nullptr;
-FrmBck::ListFiller listFiller = nullptr;
 
 struct Column {
     const char* caption;
@@ -35,13 +36,21 @@ FrmBck::FrmBck(QWidget* parent) : QDialog(parent), ui(new Ui::FrmBck) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     ControlArray::adopt(this, QStringLiteral("txtfields"));
-    ui->ListView1->setSortingEnabled(false);
-    ui->ListView1->header()->setSectionsClickable(true);
-    ui->ListView1->header()->setSortIndicatorShown(false);
+    // The list sorts itself only on a header click, always ascending: the view's own
+    // sorting would reverse the order on a second click.
+    QTreeWidget* list = ui->ListView1;
+    list->setSortingEnabled(false);
+    list->header()->setSectionsClickable(true);
+    list->header()->setSectionsMovable(false);
+    list->header()->setSortIndicatorShown(false);
+    connect(list->header(), &QHeaderView::sectionClicked, this,
+            [list](int section) { sortListBy(list, section); });
+    makeListReadOnly(list);
 
     const QList<QAction*> actions = ui->Toolbar3->actions();
     for (int i = 0; i < actions.size(); ++i)
         connect(actions[i], &QAction::triggered, this, [this, i] { runToolbarCommand(i + 1); });
+    connect(ui->Command1, &QPushButton::clicked, this, [this] { sendSelectedReport(*this); });
     mainWindow = this;
 }
 
@@ -53,10 +62,6 @@ FrmBck::~FrmBck() {
 
 FrmBck* FrmBck::instance() {
     return mainWindow;
-}
-
-void FrmBck::setListFiller(ListFiller filler) {
-    listFiller = filler;
 }
 
 void FrmBck::InicializaPantalla() {
@@ -71,8 +76,11 @@ void FrmBck::InicializaPantalla() {
     for (int i = 0; i < int(std::size(kColumns)); ++i)
         list->setColumnWidth(i, kColumns[i].twips / kTwipsPerPixel);
     LimpiaCampos(this, QStringLiteral("txtfields"));
-    if (listFiller)
-        listFiller(list);
+    LlenarListVW();
+}
+
+void FrmBck::LlenarListVW() {
+    ::LlenarListVW(ui->ListView1);
 }
 
 void FrmBck::setToolbarPictures() {

@@ -26,7 +26,10 @@ public:
     QString RutaDropBox;
 
     // Resets the window: the four columns, an empty list, empty fields, then the list filled.
+    // The order chosen by a header click survives the reset.
     void InicializaPantalla();
+    // Fills the definition list again from the files in Datos.
+    void LlenarListVW();
     // Gives each toolbar button its picture.
     void setToolbarPictures();
     // Centres the window on its screen.
@@ -43,10 +46,6 @@ public:
     // The hidden definition-name field (the member of txtfields whose DataField is NOMBRE).
     QString definitionNameField() const;
     void setDefinitionNameField(const QString& name);
-
-    // Fills the list; installed by the catalogue so that the window needs no knowledge of it.
-    using ListFiller = void (*)(QTreeWidget*);
-    static void setListFiller(ListFiller filler);
 
 signals:
     void toolbarCommand(int position);

@@ -52,8 +52,10 @@ constexpr HeaderKey kOrder[] = {
 } // namespace
 
 const HeaderKey* classifyHeaderLine(const QString& line) {
+    // Latin-1 views: every line of every header of the list passes here, so no key text is
+    // built per test.
     for (const HeaderKey& k : kOrder)
-        if (KeyedLine::has(line, QLatin1String(k.key)))
+        if (line.contains(QLatin1String(k.key), Qt::CaseInsensitive))
             return &k;
     return nullptr;
 }

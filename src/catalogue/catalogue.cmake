@@ -1,4 +1,10 @@
 target_sources(tarvex_core PRIVATE
   CatalogueError.h
   CataloguePaths.h CataloguePaths.cpp
-  ObtieneDato.h ObtieneDato.cpp)
+  CatalogueValue.h CatalogueValue.cpp
+  Definicion.h Definicion.cpp
+  DefinitionListing.h DefinitionListing.cpp
+  GeneralDate.h GeneralDate.cpp
+  GrabaLog.h GrabaLog.cpp
+  ObtieneDato.h ObtieneDato.cpp
+  SelectionList.h SelectionList.cpp)

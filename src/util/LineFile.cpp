@@ -109,7 +109,9 @@ void LineFile::Writer::plain(const QString& text) {
 
 bool LineFile::saveWhole(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(PathResolver::resolve(path));
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so a full disk fails the write itself instead of a flush that commit()
+    // does not report: the old file must never give way to a cut one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;

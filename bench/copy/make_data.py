@@ -1,0 +1,26 @@
+#!/usr/bin/env python3
+"""Benchmark data: `small` = 20,000 files of 1-8 KiB in 200 folders; `large` = 1 GB in
+8 files of 128 MiB. Contents are pseudo-random so nothing compresses or dedups."""
+import os
+import random
+import sys
+
+kind, root = sys.argv[1], sys.argv[2]
+rng = random.Random(7)
+os.makedirs(root, exist_ok=True)
+if kind == "small":
+    pool = os.urandom(1 << 20)
+    for d in range(200):
+        folder = os.path.join(root, "carpeta %03d" % d)
+        os.makedirs(folder, exist_ok=True)
+        for f in range(100):
+            size = rng.randint(1024, 8192)
+            start = rng.randint(0, len(pool) - size)
+            with open(os.path.join(folder, "archivo_%03d.dat" % f), "wb") as out:
+                out.write(pool[start:start + size])
+else:
+    chunk = os.urandom(8 << 20)
+    for i in range(8):
+        with open(os.path.join(root, "grande_%d.bin" % i), "wb") as out:
+            for _ in range(16):
+                out.write(chunk)

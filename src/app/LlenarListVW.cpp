@@ -1,0 +1,94 @@
+#include "app/LlenarListVW.h"
+
+#include "catalogue/DefinitionListing.h"
+
+#include <QHeaderView>
+#include <QIcon>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+namespace {
+
+using DefinitionListing::Kind;
+
+// Kept on the list itself, so the order outlives resets of the columns and refills from any
+// caller.
+constexpr char kSortKey[] = "tarvexSortKey";
+
+// The column the items compare by while a sort runs. QTreeWidget sets its own sort column
+// only after sorting, so the items cannot ask the view.
+int comparedColumn = 0;
+
+class DefinitionItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override {
+        return text(comparedColumn).compare(other.text(comparedColumn), Qt::CaseInsensitive) < 0;
+    }
+};
+
+class ReadOnlyDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        return nullptr;
+    }
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+};
+
+QIcon pictureFor(Kind kind) {
+    switch (kind) {
+    case Kind::GoogleDrive:
+        return QIcon(QStringLiteral(":/img/gdrive.svg"));
+    case Kind::Dropbox:
+        return QIcon(QStringLiteral(":/img/dropbox.svg"));
+    case Kind::Ftp:
+        return QIcon(QStringLiteral(":/img/ftp.svg"));
+    case Kind::Folder:
+        break;
+    }
+    return QIcon(QStringLiteral(":/img/carpeta.svg"));
+}
+
+void sortNow(QTreeWidget* list, int column) {
+    comparedColumn = column;
+    list->sortItems(column, Qt::AscendingOrder);
+}
+
+} // namespace
+
+void LlenarListVW(QTreeWidget* list) {
+    list->clear();
+    const QIcon pictures[] = {pictureFor(Kind::Folder), pictureFor(Kind::GoogleDrive),
+                              pictureFor(Kind::Dropbox), pictureFor(Kind::Ftp)};
+    QList<QTreeWidgetItem*> items;
+    for (const DefinitionListing::Row& row : DefinitionListing::read()) {
+        auto* item = new DefinitionItem(
+            QStringList{row.nombre, row.destino, row.ultimaEjecucion, row.estado});
+        item->setIcon(0, pictures[int(row.kind)]);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        items.append(item);
+    }
+    list->addTopLevelItems(items);
+    const int column = listSortColumn(list);
+    if (column >= 0)
+        sortNow(list, column);
+}
+
+void sortListBy(QTreeWidget* list, int column) {
+    if (column < 0)
+        return;
+    list->setProperty(kSortKey, column);
+    sortNow(list, column);
+}
+
+int listSortColumn(const QTreeWidget* list) {
+    const QVariant key = list->property(kSortKey);
+    return key.isValid() ? key.toInt() : -1;
+}
+
+void makeListReadOnly(QTreeWidget* list) {
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setItemDelegate(new ReadOnlyDelegate(list));
+}

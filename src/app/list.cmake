@@ -1,0 +1,2 @@
+target_sources(tarvex_gui PRIVATE
+  LlenarListVW.h LlenarListVW.cpp)

@@ -1,0 +1,233 @@
+#include "ftp/FtpExeCommand.h"
+
+#include "ftp/cFTP.h"
+#include "util/LineFile.h"
+#include "util/PathResolver.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString commandName = QStringLiteral("ftp.exe");
+
+void say(const ScriptContext& context, const QString& text) {
+    if (context.output)
+        context.output(text);
+}
+
+bool fail(const ScriptContext& context, const QString& text) {
+    if (context.error)
+        context.error(commandName + QStringLiteral(": ") + text);
+    return false;
+}
+
+// Words of a command line: blanks separate them, double quotes group them.
+QStringList words(const QString& text) {
+    QStringList out;
+    QString current;
+    bool quoted = false;
+    bool any = false;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (ch.isSpace() && !quoted) {
+            if (any)
+                out << current;
+            current.clear();
+            any = false;
+        } else {
+            current += ch;
+            any = true;
+        }
+    }
+    if (any)
+        out << current;
+    return out;
+}
+
+QString unquote(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
+        return t.mid(1, t.size() - 2);
+    return t;
+}
+
+QString localPath(const QString& path, const ScriptContext& context) {
+    const QString native = PathResolver::native(path);
+    const QString full = QDir::isRelativePath(native) && !context.currentDir.isEmpty()
+                             ? QDir(context.currentDir).filePath(native)
+                             : native;
+    return PathResolver::resolve(full);
+}
+
+class Session {
+public:
+    explicit Session(ScriptContext& context) : context_(context) {
+        // ftp.exe starts in ASCII; the command file asks for binary.
+        ftp_.SetModePassive();
+        ftp_.SetTransferASCII();
+    }
+    ~Session() { ftp_.CloseConnection(); }
+
+    // False to stop: a failure (already reported) or the end of the session.
+    bool run(const QString& line, bool* failed);
+    bool open(const QString& host) {
+        host_ = host;
+        return true;
+    }
+
+private:
+    bool needConnection(const QString& what, bool* failed);
+
+    ScriptContext& context_;
+    cFTP ftp_;
+    QString host_;
+};
+
+bool Session::needConnection(const QString& what, bool* failed) {
+    if (ftp_.IsConnected())
+        return true;
+    *failed = true;
+    fail(context_, what + QStringLiteral(": no hay conexión con un servidor FTP (falta una "
+                                         "línea open o user correcta)."));
+    return false;
+}
+
+bool Session::run(const QString& line, bool* failed) {
+    const QString text = line.trimmed();
+    if (text.isEmpty())
+        return true;
+    const QString command = text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    const QString rest = text.mid(command.size()).trimmed();
+    const QString verb = command.toLower();
+
+    if (verb == QLatin1String("user")) {
+        const QStringList w = words(rest);
+        const QString name = w.value(0);
+        // Never echo the password: the transcript is kept on disk.
+        say(context_, QStringLiteral("ftp> user ") + name + QStringLiteral(" ****"));
+        if (host_.isEmpty()) {
+            *failed = true;
+            return fail(
+                context_,
+                QStringLiteral("user %1: no hay servidor (falta la línea open).").arg(name));
+        }
+        if (!ftp_.OpenConnection(host_, name, w.value(1))) {
+            *failed = true;
+            return fail(context_, QStringLiteral("user %1: no se pudo iniciar sesión en %2: %3")
+                                      .arg(name, host_, ftp_.GetLastErrorMessage()));
+        }
+        say(context_, ftp_.GetLastResponse());
+        return true;
+    }
+
+    say(context_, QStringLiteral("ftp> ") + text);
+    if (verb == QLatin1String("open")) {
+        const QStringList w = words(rest);
+        if (w.isEmpty()) {
+            *failed = true;
+            return fail(context_, QStringLiteral("open: falta el nombre del servidor."));
+        }
+        // "open HOST PORT" as ftp.exe takes it; cFTP reads the port from "HOST:PORT".
+        return open(w.size() > 1 ? w.at(0) + QLatin1Char(':') + w.at(1) : w.at(0));
+    }
+    if (verb == QLatin1String("cd")) {
+        // The whole rest is the folder: a remote folder may hold spaces.
+        const QString dir = unquote(rest);
+        if (!needConnection(QStringLiteral("cd ") + dir, failed))
+            return false;
+        if (!ftp_.SetFTPDirectory(dir)) {
+            *failed = true;
+            return fail(context_,
+                        QStringLiteral("cd %1: no se pudo cambiar a la carpeta remota: %2")
+                            .arg(dir, ftp_.GetLastErrorMessage()));
+        }
+        say(context_, ftp_.GetLastResponse());
+        return true;
+    }
+    if (verb == QLatin1String("binary") || verb == QLatin1String("bin") ||
+        verb == QLatin1String("image")) {
+        ftp_.SetTransferBinary();
+        return true;
+    }
+    if (verb == QLatin1String("ascii")) {
+        ftp_.SetTransferASCII();
+        return true;
+    }
+    if (verb == QLatin1String("put") || verb == QLatin1String("send")) {
+        const QStringList w = words(rest);
+        const QString given = w.value(0);
+        if (given.isEmpty()) {
+            *failed = true;
+            return fail(context_, QStringLiteral("put: falta el nombre del archivo."));
+        }
+        if (!needConnection(QStringLiteral("put ") + given, failed))
+            return false;
+        const QString local = localPath(given, context_);
+        const QFileInfo info(local);
+        if (!info.isFile()) {
+            *failed = true;
+            return fail(context_, QStringLiteral("put %1: no existe el archivo local %2.")
+                                      .arg(given, QDir::toNativeSeparators(local)));
+        }
+        const QString remote =
+            w.size() > 1 ? w.at(1) : QFileInfo(PathResolver::native(given)).fileName();
+        if (!ftp_.SimpleFTPPutFile(local, remote)) {
+            *failed = true;
+            return fail(context_, QStringLiteral("put %1: no se pudo enviar el archivo: %2")
+                                      .arg(given, ftp_.GetLastErrorMessage()));
+        }
+        say(context_, ftp_.GetLastResponse());
+        say(context_, QStringLiteral("ftp: %1 bytes enviados.").arg(info.size()));
+        return true;
+    }
+    if (verb == QLatin1String("quit") || verb == QLatin1String("bye")) {
+        ftp_.CloseConnection();
+        return false;
+    }
+    say(context_, QStringLiteral("Invalid command."));
+    return true;
+}
+
+} // namespace
+
+bool ftpExeCommand(const QStringList& args, ScriptContext& context) {
+    QString scriptFile;
+    QString host;
+    for (const QString& arg : args) {
+        const QString lower = arg.toLower();
+        if (lower.startsWith(QLatin1String("-s:"))) {
+            scriptFile = arg.mid(3);
+        } else if (lower == QLatin1String("-n") || lower == QLatin1String("-i") ||
+                   lower == QLatin1String("-v") || lower == QLatin1String("-d") ||
+                   lower == QLatin1String("-g")) {
+            // Login only by the user line, no prompts, quiet: all as this stand-in works.
+        } else if (arg.startsWith(QLatin1Char('-'))) {
+            return fail(context, QStringLiteral("opción no reconocida: %1").arg(arg));
+        } else if (host.isEmpty()) {
+            host = arg;
+        }
+    }
+    if (scriptFile.isEmpty())
+        return fail(context, QStringLiteral("falta el archivo de órdenes (-s:ARCHIVO); no hay "
+                                            "modo interactivo."));
+
+    const QString path = localPath(scriptFile, context);
+    QStringList lines;
+    QString why;
+    if (!LineFile::readLines(path, &lines, &why))
+        return fail(context, QStringLiteral("no se puede leer el archivo de órdenes %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), why));
+
+    Session session(context);
+    if (!host.isEmpty())
+        session.open(host);
+    bool failed = false;
+    for (const QString& line : std::as_const(lines)) {
+        if (!session.run(line, &failed))
+            break;
+    }
+    return !failed;
+}

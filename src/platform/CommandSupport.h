@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/ScriptCommand.h"
+
+#include <QString>
+
+// Small pieces the file commands of a script share.
+namespace CommandSupport {
+
+// A path of a script line as the command sees it: relative to the script's current folder,
+// either separator, found without regard to letter case. The result uses "/".
+QString resolveArgument(const QString& argument, const ScriptContext& context);
+
+// True when a token holds a wildcard ("*" or "?").
+bool hasWildcard(const QString& token);
+
+// Windows wildcard matching, without regard to case: "*" any run, "?" one character, and a
+// pattern ending in ".*" also matches names without an extension ("*.*" matches everything).
+bool matchesWildcard(const QString& name, const QString& pattern);
+
+// The reason of a failed system call in the program's Spanish.
+QString describeErrno(int error);
+
+} // namespace CommandSupport

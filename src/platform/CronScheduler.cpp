@@ -1,0 +1,199 @@
+#include "platform/CronScheduler.h"
+
+#include "util/ProgramFolder.h"
+#include "util/Utilidades.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kMarker = QByteArrayLiteral("# tarvex:");
+
+QString crontabProgram() {
+    const QString custom = qEnvironmentVariable("TARVEX_CRONTAB");
+    return custom.isEmpty() ? QStringLiteral("crontab") : custom;
+}
+
+QString currentUserName() {
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+}
+
+// Single quotes keep everything literal for sh except the quote itself.
+QByteArray shellQuoted(const QString& text) {
+    QByteArray bytes = QFile::encodeName(text);
+    bytes.replace('\'', QByteArrayLiteral("'\\''"));
+    return '\'' + bytes + '\'';
+}
+
+bool holdsLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Two programs registering tasks at the same moment would each write back the crontab they
+// read, and one set of changes would be lost.
+QString lockPath() {
+    return QDir::tempPath() + QStringLiteral("/tarvex-crontab-%1.lock").arg(::geteuid());
+}
+
+QList<QByteArray> splitLines(const QByteArray& content) {
+    QList<QByteArray> lines = content.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+CronScheduler::CronScheduler(QString user) : user_(std::move(user).trimmed()) {
+    if (user_.compare(currentUserName(), Qt::CaseInsensitive) == 0)
+        user_.clear();
+}
+
+bool CronScheduler::parseTime(const QString& text, int* hour, int* minute) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return false;
+    const int h = match.captured(1).toInt();
+    const int m = match.captured(2).toInt();
+    const int s = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
+    if (h > 23 || m > 59 || s > 59)
+        return false;
+    *hour = h;
+    *minute = m;
+    return true;
+}
+
+QByteArray CronScheduler::lineFor(const Task& task) {
+    QByteArray command;
+    // A scheduled run must see the same data and settings as the program that scheduled it.
+    for (const char* name : {"TARVEX_HOME", "XDG_CONFIG_HOME"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            command += QByteArray(name) + '=' + shellQuoted(value) + ' ';
+    }
+    command +=
+        shellQuoted(AgregaBarra(ProgramFolder::executableDir()) + QStringLiteral("tarvex-cmd")) +
+        ' ' + shellQuoted(task.script);
+    // cron turns an unescaped "%" into a line break.
+    command.replace('%', QByteArrayLiteral("\\%"));
+    return QByteArray::number(task.minute) + ' ' + QByteArray::number(task.hour) + " * * " +
+           task.daysOfWeek.toLatin1() + ' ' + command + ' ' + kMarker + task.name.toUtf8();
+}
+
+bool CronScheduler::isLineOf(const QByteArray& line, const QString& name) {
+    const qsizetype at = line.lastIndexOf(kMarker);
+    if (at < 0)
+        return false;
+    const QString owner = QString::fromUtf8(line.mid(at + kMarker.size())).trimmed();
+    return owner.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool CronScheduler::checkUser(QString* error) const {
+    if (user_.isEmpty() || ::geteuid() == 0)
+        return true;
+    *error = QStringLiteral("ERROR: Acceso denegado. Solo el administrador puede programar tareas "
+                            "para el usuario \"%1\".")
+                 .arg(user_);
+    return false;
+}
+
+QStringList CronScheduler::userArguments() const {
+    return user_.isEmpty() ? QStringList() : QStringList{QStringLiteral("-u"), user_};
+}
+
+bool CronScheduler::read(QByteArray* content, QString* error) const {
+    QProcess crontab;
+    crontab.start(crontabProgram(), userArguments() << QStringLiteral("-l"));
+    if (!crontab.waitForStarted(-1) || !crontab.waitForFinished(-1)) {
+        *error = QStringLiteral("ERROR: No se puede ejecutar %1: %2")
+                     .arg(crontabProgram(), crontab.errorString());
+        return false;
+    }
+    const QByteArray out = crontab.readAllStandardOutput();
+    const QString err = QString::fromLocal8Bit(crontab.readAllStandardError()).trimmed();
+    if (crontab.exitStatus() == QProcess::NormalExit && crontab.exitCode() == 0) {
+        *content = out;
+        return true;
+    }
+    if (crontab.exitStatus() == QProcess::NormalExit &&
+        err.contains(QLatin1String("no crontab for"), Qt::CaseInsensitive)) {
+        content->clear();
+        return true;
+    }
+    *error = QStringLiteral("ERROR: No se puede leer la lista de tareas programadas (%1); no se "
+                            "ha cambiado nada.")
+                 .arg(err.isEmpty() ? QStringLiteral("crontab -l terminó con error") : err);
+    return false;
+}
+
+bool CronScheduler::write(const QByteArray& content, QString* error) const {
+    QProcess crontab;
+    crontab.start(crontabProgram(), userArguments() << QStringLiteral("-"));
+    if (!crontab.waitForStarted(-1)) {
+        *error = QStringLiteral("ERROR: No se puede ejecutar %1: %2")
+                     .arg(crontabProgram(), crontab.errorString());
+        return false;
+    }
+    crontab.write(content);
+    crontab.closeWriteChannel();
+    crontab.waitForFinished(-1);
+    if (crontab.exitStatus() != QProcess::NormalExit || crontab.exitCode() != 0) {
+        const QString err = QString::fromLocal8Bit(crontab.readAllStandardError()).trimmed();
+        *error = QStringLiteral("ERROR: No se puede guardar la lista de tareas programadas: %1")
+                     .arg(err);
+        return false;
+    }
+    return true;
+}
+
+bool CronScheduler::create(const Task& task, bool replace, QString* error) {
+    if (!checkUser(error))
+        return false;
+    if (task.name.trimmed().isEmpty() || holdsLineBreak(task.name) ||
+        task.name.contains(QLatin1Char('%')) || holdsLineBreak(task.script)) {
+        *error = QStringLiteral("ERROR: El nombre o la acción de la tarea \"%1\" no son válidos.")
+                     .arg(task.name);
+        return false;
+    }
+    QLockFile lock(lockPath());
+    lock.lock();
+    QByteArray content;
+    if (!read(&content, error))
+        return false;
+    QList<QByteArray> lines = splitLines(content);
+    const qsizetype before = lines.size();
+    lines.removeIf([&](const QByteArray& line) { return isLineOf(line, task.name); });
+    if (lines.size() != before && !replace) {
+        *error = QStringLiteral("ERROR: La tarea programada \"%1\" ya existe.").arg(task.name);
+        return false;
+    }
+    lines.append(lineFor(task));
+    return write(lines.join('\n') + '\n', error);
+}
+
+bool CronScheduler::remove(const QString& name, QString* error) {
+    if (!checkUser(error))
+        return false;
+    QLockFile lock(lockPath());
+    lock.lock();
+    QByteArray content;
+    if (!read(&content, error))
+        return false;
+    QList<QByteArray> lines = splitLines(content);
+    const qsizetype before = lines.size();
+    lines.removeIf([&](const QByteArray& line) { return isLineOf(line, name); });
+    if (lines.size() == before) {
+        *error = QStringLiteral("ERROR: El sistema no puede encontrar el archivo especificado.");
+        return false;
+    }
+    return write(lines.isEmpty() ? QByteArray() : lines.join('\n') + '\n', error);
+}

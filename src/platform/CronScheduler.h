@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The task scheduler on this system: the user's crontab. Each task is one line
+//   MIN HOUR * * DOW [TARVEX_HOME=...] 'tarvex-cmd' 'SCRIPT' # tarvex:TASKNAME
+// and is found again by its marker comment, compared without regard to case as task names
+// are. Lines that carry no marker of ours are kept byte for byte. The crontab is read with
+// "crontab -l" and written with "crontab -" only when its content changes; a listing that
+// fails for any reason but "no crontab for USER" refuses the change.
+//
+// The crontab program is "crontab" on PATH; the environment variable TARVEX_CRONTAB names
+// another program taking the same arguments (tests use it to make "crontab -l" fail).
+class CronScheduler {
+public:
+    struct Task {
+        QString name;
+        int minute = 0;
+        int hour = 0;
+        QString daysOfWeek = QStringLiteral("*"); // cron's field: "*", "1", "1,5"
+        QString script;                           // absolute path of the .cmd to run
+    };
+
+    // An empty user, or the name of the current user, is the current user's crontab.
+    explicit CronScheduler(QString user = QString());
+
+    // Adds the task's line. A task of that name already there is an error unless `replace`.
+    bool create(const Task& task, bool replace, QString* error);
+    // Removes every line of the task; an error when there is none.
+    bool remove(const QString& name, QString* error);
+
+    // "HH:MM" or "HH:MM:SS" within range; seconds are dropped (cron counts minutes).
+    static bool parseTime(const QString& text, int* hour, int* minute);
+    // The whole crontab line of a task, without its line end.
+    static QByteArray lineFor(const Task& task);
+    // True when the line carries the marker of that task.
+    static bool isLineOf(const QByteArray& line, const QString& name);
+
+private:
+    bool checkUser(QString* error) const;
+    QStringList userArguments() const;
+    bool read(QByteArray* content, QString* error) const;
+    bool write(const QByteArray& content, QString* error) const;
+
+    QString user_;
+};

@@ -1,0 +1,156 @@
+#include "run/EjecutarBck.h"
+
+#include "app/FrmBck.h"
+#include "catalogue/CataloguePaths.h"
+#include "catalogue/GrabaLog.h"
+#include "util/LineFile.h"
+#include "util/PathResolver.h"
+#include "util/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+const char16_t* const kSpinner[] = {u"·", u"°", u"o", u"O", u"0", u"@"};
+constexpr int kSpinnerSize = int(std::size(kSpinner));
+const QLatin1String kFailedStatus("Error al Procesar");
+
+void show(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->repaint();
+}
+
+QString interpreterPath() {
+    return ProgramFolder::executableDir() + QStringLiteral("/tarvex-cmd");
+}
+
+void saveTranscript(const QString& cual, const QByteArray& output) {
+    // A record for the operator; a transcript that cannot be written does not change the
+    // outcome of the run.
+    LineFile::saveWhole(runTranscriptPath(cual), output);
+}
+
+// Waits up to a second for the script while the window's events run. Once the application
+// is quitting, nested event loops no longer run, so the wait falls back to a plain one.
+void waitForScript(QProcess& process) {
+    QCoreApplication::processEvents();
+    if (process.state() == QProcess::NotRunning)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    if (process.state() == QProcess::NotRunning)
+        return;
+    if (loop.exec() == -1)
+        process.waitForFinished(1000);
+}
+
+QRegularExpression filePattern(const QString& pattern) {
+    QString rx;
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            rx += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            rx += QLatin1Char('.');
+        else
+            rx += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+} // namespace
+
+QString runTranscriptPath(const QString& Cual) {
+    return ProgramFolder::datos() + Cual + QStringLiteral("_Salida.txt");
+}
+
+int countDestinationFiles(const QString& destino) {
+    if (destino.isEmpty())
+        return 0;
+    const QString path = PathResolver::native(destino);
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = cut < 0 ? QStringLiteral(".") : path.left(cut + 1);
+    QString pattern = path.mid(cut + 1);
+    // "*.*" means every file to the command interpreter, names without a dot included.
+    if (pattern.isEmpty() || pattern == QLatin1String("*.*"))
+        pattern = QStringLiteral("*");
+    const QDir dir(PathResolver::resolve(folder));
+    if (!dir.exists())
+        return 0;
+    const QRegularExpression match = filePattern(pattern);
+    int count = 0;
+    // Dot-files are ordinary files on this system (XCOPY copies them), so they count.
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden))
+        if (match.match(entry.fileName()).hasMatch())
+            ++count;
+    return count;
+}
+
+void EjecutarBck(FrmBck& window, const QString& Cual, const QString& Destino) {
+    QProgressBar* bar = window.progressBar();
+    QLabel* label = window.statusLabel();
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    const QString runningText = QStringLiteral("REALIZANDO COPIA DE SEGURIDAD DE [") + Cual +
+                                QStringLiteral("]. ESPERE POR FAVOR...");
+    show(label, runningText);
+    bar->setValue(10);
+
+    const QString script = PathResolver::resolve(
+        ProgramFolder::datos() + CataloguePaths::stem(Cual) + QStringLiteral(".cmd"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setWorkingDirectory(PathResolver::resolve(ProgramFolder::datos()));
+    QByteArray transcript;
+    QObject::connect(&process, &QProcess::readyRead, &process,
+                     [&] { transcript += process.readAll(); });
+    process.start(interpreterPath(), {script});
+    if (!process.waitForStarted()) {
+        saveTranscript(Cual, QStringLiteral("No se pudo iniciar %1: %2\n")
+                                 .arg(interpreterPath(), process.errorString())
+                                 .toUtf8());
+        GrabaLog(Cual, kFailedStatus, QString());
+        return;
+    }
+
+    int symbol = -1; // no symbol on the first pass
+    do {
+        show(label, symbol < 0 ? runningText : runningText + QString::fromUtf16(kSpinner[symbol]));
+        bar->setValue(30);
+        symbol = (symbol + 1) % kSpinnerSize;
+        waitForScript(process);
+    } while (process.state() != QProcess::NotRunning);
+    transcript += process.readAll();
+
+    bar->setValue(50);
+    const bool succeeded = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const int count = succeeded ? countDestinationFiles(Destino) : 0;
+    bar->setValue(80);
+    saveTranscript(Cual, transcript);
+    if (succeeded) {
+        GrabaLog(Cual, QStringLiteral("CORRECTO. %1 Archivos.").arg(count), QString());
+        show(label, QStringLiteral("COPIA DE SEGURIDAD DE [") + Cual +
+                        QStringLiteral("] REALIZADA CORRECTAMENTE."));
+    } else {
+        GrabaLog(Cual, kFailedStatus, QString());
+        show(label, QStringLiteral("ERROR EN LA COPIA DE SEGURIDAD DE [") + Cual +
+                        QStringLiteral("]. VEA EL DETALLE EN ") + Cual +
+                        QStringLiteral("_Salida.txt"));
+    }
+    window.InicializaPantalla();
+    bar->setValue(100);
+}
+
+void EjecutarBck(const QString& Cual, const QString& Destino) {
+    if (FrmBck* window = FrmBck::instance())
+        EjecutarBck(*window, Cual, Destino);
+}

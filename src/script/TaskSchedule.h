@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The schedule of a definition as its task script writes it: the deletion of the eight task
+// names it may have, then the daily task or one weekly task per chosen day.
+struct TaskSchedule {
+    struct Day {
+        QString suffix; // "_LUNES"
+        QString code;   // "MON"
+        QString time;
+    };
+
+    bool daily = false;
+    QString dailyTime;
+    QString user;
+    QList<Day> days; // chosen days, Monday first
+
+    // Reads the schedule fields; throws CatalogueError when the header cannot be read.
+    static TaskSchedule read(const QString& nombre);
+
+    // The task script's lines, deletions first. `script` is the backup script's path.
+    QStringList lines(const QString& stem, const QString& script) const;
+};

@@ -1,0 +1,177 @@
+#include "app/FrmBck.h"
+#include "app/LlenarListVW.h"
+#include "support/TestHome.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QByteArray header(const char* nombre, const char* destino, const char* drive = "NO",
+                  const char* dropbox = "NO", const char* ftp = "NO") {
+    return QByteArray("\"Nombre:") + nombre + "\"\r\n\"TipoCopia:CR\"\r\n\"Destino:" + destino +
+           "\"\r\n\"DRIVE:" + drive + "\"\r\n\"DROPBOX:" + dropbox + "\"\r\n\"USAFTP:" + ftp +
+           "\"\r\n";
+}
+
+QStringList column(const QTreeWidget* list, int c) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(c);
+    return out;
+}
+
+QImage rendered(const QIcon& icon) {
+    return icon.pixmap(QSize(16, 16)).toImage();
+}
+
+void clickHeader(QTreeWidget* list, int section) {
+    QHeaderView* header = list->header();
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class tst_LlenarListVW : public QObject {
+    Q_OBJECT
+
+private slots:
+    void resetShowsFourColumnsAndTheDefinitions();
+    void emptyDataFolder();
+    void kindPictures_data();
+    void kindPictures();
+    void headerClickSortsAndSurvivesRefills();
+    void inPlaceEditingRefused();
+};
+
+void tst_LlenarListVW::resetShowsFourColumnsAndTheDefinitions() {
+    TestHome home;
+    home.write(QStringLiteral("Datos/b_CAB.txt"), header("Beta", " \\\\srv\\copias "));
+    home.write(QStringLiteral("Datos/A_CAB.txt"), header("Alfa", "D:\\"));
+    home.write(
+        QStringLiteral("Datos/Alfa_Log.txt"),
+        "x\r\nULTIMAEJECUCION:5/3/24 9:00:00\r\nESTADO:uno\r\nESTADO:CORRECTO. 2 Archivos.\r\n");
+    FrmBck window;
+    QTreeWidget* list = window.list();
+    list->setColumnCount(7);
+    window.setDefinitionNameField(QStringLiteral("Alfa"));
+    window.InicializaPantalla();
+
+    QCOMPARE(list->columnCount(), 4);
+    const QStringList captions = {QStringLiteral("Nombre"), QStringLiteral("Destino"),
+                                  QStringLiteral("Ultima Ejecución"), QStringLiteral("Estado")};
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(list->headerItem()->text(c), captions[c]);
+    QCOMPARE(list->columnWidth(0), 260);
+    QCOMPARE(window.definitionNameField(), QString());
+
+    QCOMPARE(column(list, 0), (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta")}));
+    QCOMPARE(column(list, 1),
+             (QStringList{QStringLiteral("D:\\"), QStringLiteral("\\\\srv\\copias")}));
+    QCOMPARE(column(list, 2), (QStringList{QStringLiteral("5/3/24 9:00:00"), QString()}));
+    QCOMPARE(column(list, 3), (QStringList{QStringLiteral("CORRECTO. 2 Archivos."), QString()}));
+}
+
+void tst_LlenarListVW::emptyDataFolder() {
+    TestHome home;
+    home.datos();
+    FrmBck window;
+    window.list()->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("viejo")}));
+    window.LlenarListVW();
+    QCOMPARE(window.list()->topLevelItemCount(), 0);
+}
+
+void tst_LlenarListVW::kindPictures_data() {
+    QTest::addColumn<QByteArray>("flags");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("folder") << QByteArray("NO NO NO") << QStringLiteral(":/img/carpeta.svg");
+    QTest::newRow("Google Drive") << QByteArray("SI NO NO") << QStringLiteral(":/img/gdrive.svg");
+    QTest::newRow("Dropbox over Drive")
+        << QByteArray("SI SI NO") << QStringLiteral(":/img/dropbox.svg");
+    QTest::newRow("FTP over Dropbox") << QByteArray("NO SI SI") << QStringLiteral(":/img/ftp.svg");
+}
+
+void tst_LlenarListVW::kindPictures() {
+    QFETCH(QByteArray, flags);
+    QFETCH(QString, picture);
+    TestHome home;
+    const QList<QByteArray> f = flags.split(' ');
+    home.write(QStringLiteral("Datos/x_CAB.txt"),
+               header("x", "D:\\", f[0].constData(), f[1].constData(), f[2].constData()));
+    FrmBck window;
+    window.InicializaPantalla();
+    QCOMPARE(window.list()->topLevelItemCount(), 1);
+    QCOMPARE(rendered(window.list()->topLevelItem(0)->icon(0)), rendered(QIcon(picture)));
+}
+
+void tst_LlenarListVW::headerClickSortsAndSurvivesRefills() {
+    TestHome home;
+    home.write(QStringLiteral("Datos/a_CAB.txt"), header("a", "Z:\\"));
+    home.write(QStringLiteral("Datos/B_CAB.txt"), header("B", "Y:\\"));
+    home.write(QStringLiteral("Datos/c_CAB.txt"), header("c", "X:\\"));
+    home.write(QStringLiteral("Datos/a_Log.txt"), "ESTADO:Error al Procesar\r\n");
+    home.write(QStringLiteral("Datos/B_Log.txt"), "ESTADO:CORRECTO. 1 Archivos.\r\n");
+    home.write(QStringLiteral("Datos/c_Log.txt"), "ESTADO:error al Generar\r\n");
+    FrmBck window;
+    window.show();
+    window.InicializaPantalla();
+    QTreeWidget* list = window.list();
+    QCOMPARE(listSortColumn(list), -1);
+    QCOMPARE(column(list, 0),
+             (QStringList{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("c")}));
+
+    clickHeader(list, 1);
+    QCOMPARE(listSortColumn(list), 1);
+    QCOMPARE(column(list, 0),
+             (QStringList{QStringLiteral("c"), QStringLiteral("B"), QStringLiteral("a")}));
+
+    clickHeader(list, 3);
+    // Letter case is ignored: "CORRECTO" < "error al Generar" < "Error al Procesar".
+    const QStringList byStatus = {QStringLiteral("B"), QStringLiteral("c"), QStringLiteral("a")};
+    QCOMPARE(column(list, 0), byStatus);
+    clickHeader(list, 3); // a second click does not reverse
+    QCOMPARE(column(list, 0), byStatus);
+
+    // A new definition, then the reset a deletion or copy runs: still ordered by status.
+    home.write(QStringLiteral("Datos/d_CAB.txt"), header("d", "W:\\"));
+    home.write(QStringLiteral("Datos/d_Log.txt"), "ESTADO:A medias\r\n");
+    window.InicializaPantalla();
+    QCOMPARE(column(list, 0), (QStringList{QStringLiteral("d"), QStringLiteral("B"),
+                                           QStringLiteral("c"), QStringLiteral("a")}));
+    window.LlenarListVW();
+    QCOMPARE(column(list, 3).first(), QStringLiteral("A medias"));
+    QCOMPARE(listSortColumn(list), 3);
+}
+
+void tst_LlenarListVW::inPlaceEditingRefused() {
+    TestHome home;
+    home.write(QStringLiteral("Datos/a_CAB.txt"), header("Alfa", "D:\\"));
+    FrmBck window;
+    window.show();
+    window.InicializaPantalla();
+    QTreeWidget* list = window.list();
+    QTreeWidgetItem* item = list->topLevelItem(0);
+    QVERIFY(!(item->flags() & Qt::ItemIsEditable));
+
+    // Start: every way an edit could open.
+    list->setCurrentItem(item);
+    list->editItem(item, 0);
+    QTest::keyClick(list, Qt::Key_F2);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    list->openPersistentEditor(item, 0);
+    QVERIFY(list->viewport()->findChildren<QLineEdit*>().isEmpty());
+
+    // End: an editor that somehow opened is not committed.
+    QLineEdit editor;
+    editor.setText(QStringLiteral("Renombrada"));
+    const QModelIndex index = list->model()->index(0, 0);
+    list->itemDelegate()->setModelData(&editor, list->model(), index);
+    QCOMPARE(item->text(0), QStringLiteral("Alfa"));
+}
+
+QTEST_MAIN(tst_LlenarListVW)
+#include "tst_LlenarListVW.moc"

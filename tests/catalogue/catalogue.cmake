@@ -1,0 +1,6 @@
+tarvex_add_test(tst_ObtieneDato SOURCES ${TEST_DIR}/tst_ObtieneDato.cpp LIBS tarvex_core)
+tarvex_add_test(tst_Definicion SOURCES ${TEST_DIR}/tst_Definicion.cpp LIBS tarvex_core)
+tarvex_add_test(tst_SelectionList SOURCES ${TEST_DIR}/tst_SelectionList.cpp LIBS tarvex_core)
+tarvex_add_test(tst_GrabaLog SOURCES ${TEST_DIR}/tst_GrabaLog.cpp LIBS tarvex_core)
+tarvex_add_test(tst_DefinitionListing SOURCES ${TEST_DIR}/tst_DefinitionListing.cpp
+                LIBS tarvex_core)

@@ -1,0 +1,233 @@
+#include "catalogue/DefinitionListing.h"
+#include "catalogue/GrabaLog.h"
+#include "support/TestHome.h"
+#include "util/Clock.h"
+
+#include <QtTest>
+
+#include <unistd.h>
+
+using DefinitionListing::Kind;
+using DefinitionListing::Row;
+
+namespace {
+
+// A header as the editor writes it (quoted lines, Windows-1252), or bare as a copy writes it.
+QByteArray header(const QString& nombre, const QString& destino, const char* drive = "NO",
+                  const char* dropbox = "NO", const char* ftp = "NO", bool quoted = true) {
+    const QStringList lines = {
+        QStringLiteral("Nombre:") + nombre,
+        QStringLiteral("TipoCopia:CR"),
+        QStringLiteral("Destino:") + destino,
+        QStringLiteral("DRIVE:") + QLatin1String(drive),
+        QStringLiteral("DROPBOX:") + QLatin1String(dropbox),
+        QStringLiteral("USAFTP:") + QLatin1String(ftp),
+        QStringLiteral("MAILMENSUAL:NO"),
+    };
+    QByteArray out;
+    for (const QString& line : lines) {
+        const QString text = quoted ? QLatin1Char('"') + line + QLatin1Char('"') : line;
+        out += text.toLatin1() + "\r\n";
+    }
+    return out;
+}
+
+QStringList names(const QList<Row>& rows) {
+    QStringList out;
+    for (const Row& r : rows)
+        out << r.nombre;
+    return out;
+}
+
+} // namespace
+
+class tst_DefinitionListing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noHeaderFiles();
+    void headerFilesByNameEnding();
+    void kindPrecedence_data();
+    void kindPrecedence();
+    void nameFromContentNotFileName();
+    void destinationTrimmedAndReadingStops();
+    void destinationBeforeName();
+    void runLog_data();
+    void runLog();
+    void logWrittenByGrabaLogReadsBack();
+    void unreadableHeaderDoesNotStopTheList();
+};
+
+void tst_DefinitionListing::noHeaderFiles() {
+    TestHome home;
+    QVERIFY(DefinitionListing::read().isEmpty()); // no Datos folder at all
+    home.write(QStringLiteral("Datos/a_DET.txt"), "\"ARC@C:\\x\"\r\n");
+    home.write(QStringLiteral("Datos/a_Log.txt"), "ESTADO:x\r\n");
+    home.write(QStringLiteral("Datos/carpetaCAB.txt/b_CAB.txt"), header(QStringLiteral("b"), {}));
+    QVERIFY(DefinitionListing::read().isEmpty());
+}
+
+void tst_DefinitionListing::headerFilesByNameEnding() {
+    TestHome home;
+    home.write(QStringLiteral("Datos/uno_CAB.txt"), header(QStringLiteral("uno"), {}));
+    home.write(QStringLiteral("Datos/dos_cab.TXT"), header(QStringLiteral("dos"), {}));
+    home.write(QStringLiteral("Datos/tresCAB.txt"), header(QStringLiteral("tres"), {}));
+    home.write(QStringLiteral("Datos/cuatro_CAB.txt.bak"), header(QStringLiteral("cuatro"), {}));
+    home.write(QStringLiteral("Datos/.oculto_CAB.txt"), header(QStringLiteral("oculto"), {}));
+    // Taken in the order of their file names, letter case ignored.
+    QCOMPARE(names(DefinitionListing::read()),
+             (QStringList{QStringLiteral("dos"), QStringLiteral("tres"), QStringLiteral("uno")}));
+}
+
+void tst_DefinitionListing::kindPrecedence_data() {
+    QTest::addColumn<QString>("drive");
+    QTest::addColumn<QString>("dropbox");
+    QTest::addColumn<QString>("ftp");
+    QTest::addColumn<int>("kind");
+    const auto row = [](const char* tag, const char* d, const char* b, const char* f, Kind k) {
+        QTest::newRow(tag) << QString::fromLatin1(d) << QString::fromLatin1(b)
+                           << QString::fromLatin1(f) << int(k);
+    };
+    row("folder", "NO", "NO", "NO", Kind::Folder);
+    row("Google Drive", "SI", "NO", "NO", Kind::GoogleDrive);
+    row("flags in lower case", "si", "no", "no", Kind::GoogleDrive);
+    row("Dropbox", "NO", "SI", "NO", Kind::Dropbox);
+    row("FTP", "NO", "NO", "SI", Kind::Ftp);
+    row("Dropbox over Google Drive", "SI", "SI", "NO", Kind::Dropbox);
+    row("FTP over Dropbox", "NO", "SI", "SI", Kind::Ftp);
+    row("FTP over everything", "SI", "SI", "SI", Kind::Ftp);
+    row("a blank before the flag is not SI", " SI", "NO", "NO", Kind::Folder);
+}
+
+void tst_DefinitionListing::kindPrecedence() {
+    QFETCH(QString, drive);
+    QFETCH(QString, dropbox);
+    QFETCH(QString, ftp);
+    QFETCH(int, kind);
+    TestHome home;
+    home.write(QStringLiteral("Datos/Copia X_CAB.txt"),
+               header(QStringLiteral("Copia X"), QStringLiteral("D:\\"), qPrintable(drive),
+                      qPrintable(dropbox), qPrintable(ftp)));
+    const QList<Row> rows = DefinitionListing::read();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(int(rows[0].kind), kind);
+}
+
+void tst_DefinitionListing::nameFromContentNotFileName() {
+    TestHome home;
+    // Listed under the name it holds; its kind and run log follow that name too.
+    home.write(QStringLiteral("Datos/Viejo_CAB.txt"),
+               header(QStringLiteral("Nuevo"), QStringLiteral("D:\\"), "NO", "NO", "SI"));
+    home.write(QStringLiteral("Datos/Viejo_Log.txt"), "ESTADO:del viejo\r\n");
+    home.write(QStringLiteral("Datos/Nuevo_Log.txt"), "ESTADO:del nuevo\r\n");
+    QList<Row> rows = DefinitionListing::read();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].nombre, QStringLiteral("Nuevo"));
+    QCOMPARE(rows[0].estado, QStringLiteral("del nuevo"));
+    QCOMPARE(int(rows[0].kind), int(Kind::Folder)); // no Nuevo_CAB.txt to ask
+
+    home.write(QStringLiteral("Datos/Nuevo_CAB.txt"),
+               header(QStringLiteral("Nuevo"), QStringLiteral("E:\\"), "NO", "SI", "NO"));
+    rows = DefinitionListing::read();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(int(rows[0].kind), int(Kind::Dropbox));
+    QCOMPARE(int(rows[1].kind), int(Kind::Dropbox));
+}
+
+void tst_DefinitionListing::destinationTrimmedAndReadingStops() {
+    TestHome home;
+    home.write(QStringLiteral("Datos/a_CAB.txt"),
+               "\"Nombre:  A\xf1o Uno \"\r\n\"destino:   \\\\srv\\copias  \"\r\n"
+               "\"DESTINO:otro\"\r\n\"NOMBRE:segundo\"\r\n");
+    home.write(
+        QStringLiteral("Datos/b_CAB.txt"),
+        header(QStringLiteral("Bare"), QStringLiteral("  F:\\x  "), "NO", "NO", "NO", false));
+    home.write(QStringLiteral("Datos/c_CAB.txt"), "\"Nombre:sin destino\"\r\n\"DRIVE:NO\"\r\n");
+    const QList<Row> rows = DefinitionListing::read();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].nombre, QStringLiteral("Año Uno"));
+    QCOMPARE(rows[0].destino, QStringLiteral("\\\\srv\\copias"));
+    QCOMPARE(rows[1].nombre, QStringLiteral("Bare"));
+    QCOMPARE(rows[1].destino, QStringLiteral("F:\\x"));
+    QCOMPARE(rows[2].destino, QString());
+}
+
+void tst_DefinitionListing::destinationBeforeName() {
+    TestHome home;
+    home.write(QStringLiteral("Datos/a_CAB.txt"),
+               header(QStringLiteral("primero"), QStringLiteral("A:\\")));
+    home.write(QStringLiteral("Datos/b_CAB.txt"), "\"Destino:B:\\\"\r\n\"Nombre:segundo\"\r\n");
+    const QList<Row> rows = DefinitionListing::read();
+    QCOMPARE(names(rows), (QStringList{QStringLiteral("primero"), QStringLiteral("segundo")}));
+    QCOMPARE(rows[0].destino, QStringLiteral("A:\\")); // not overwritten by the next file
+    QCOMPARE(rows[1].destino, QStringLiteral("B:\\"));
+}
+
+void tst_DefinitionListing::runLog_data() {
+    QTest::addColumn<QString>("logFile");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QString>("ultima");
+    QTest::addColumn<QString>("estado");
+    QTest::newRow("no run log") << QString() << QByteArray() << QString() << QString();
+    QTest::newRow("four lines, trimmed")
+        << QStringLiteral("Mi Copia_Log.txt")
+        << QByteArray("5/3/24 14:07:09 | CORRECTO. 3 Archivos.\r\n"
+                      "ULTIMAEJECUCION:  5/3/24 14:07:09 \r\nESTADO: CORRECTO. 3 Archivos.\r\n"
+                      "PROXIMO:\r\n")
+        << QStringLiteral("5/3/24 14:07:09") << QStringLiteral("CORRECTO. 3 Archivos.");
+    QTest::newRow("second ESTADO wins, any case, log name in any case")
+        << QStringLiteral("MI COPIA_log.TXT")
+        << QByteArray("estado:primero\r\nUltimaEjecucion:ayer\r\nESTADO:segundo\r\n")
+        << QStringLiteral("ayer") << QStringLiteral("segundo");
+    QTest::newRow("a date with a comma is cut at it")
+        << QStringLiteral("Mi Copia_Log.txt")
+        << QByteArray("ULTIMAEJECUCION:martes, 5 de marzo\r\nESTADO:Error al Procesar\r\n")
+        << QStringLiteral("martes") << QStringLiteral("Error al Procesar");
+    QTest::newRow("Windows-1252 status")
+        << QStringLiteral("Mi Copia_Log.txt") << QByteArray("ESTADO:Se cancel\xf3\r\n") << QString()
+        << QStringLiteral("Se canceló");
+}
+
+void tst_DefinitionListing::runLog() {
+    QFETCH(QString, logFile);
+    QFETCH(QByteArray, log);
+    QFETCH(QString, ultima);
+    QFETCH(QString, estado);
+    TestHome home;
+    home.write(QStringLiteral("Datos/Mi Copia_CAB.txt"), header(QStringLiteral("Mi Copia"), {}));
+    if (!logFile.isEmpty())
+        home.write(QStringLiteral("Datos/") + logFile, log);
+    const QList<Row> rows = DefinitionListing::read();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].ultimaEjecucion, ultima);
+    QCOMPARE(rows[0].estado, estado);
+}
+
+void tst_DefinitionListing::logWrittenByGrabaLogReadsBack() {
+    TestHome home;
+    QLocale::setDefault(QLocale(QStringLiteral("es_ES")));
+    home.write(QStringLiteral("Datos/Mi Copia_CAB.txt"), header(QStringLiteral("Mi Copia"), {}));
+    FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    Clock::install(&clock);
+    GrabaLog(QStringLiteral("Mi Copia"), QStringLiteral("CORRECTO. 0 Archivos."), QString());
+    Clock::install(nullptr);
+    const QList<Row> rows = DefinitionListing::read();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].ultimaEjecucion, QStringLiteral("5/3/24 14:07:09"));
+    QCOMPARE(rows[0].estado, QStringLiteral("CORRECTO. 0 Archivos."));
+}
+
+void tst_DefinitionListing::unreadableHeaderDoesNotStopTheList() {
+    if (geteuid() == 0)
+        QSKIP("root reads every file; an unreadable header cannot be made here");
+    TestHome home;
+    home.write(QStringLiteral("Datos/a_CAB.txt"), header(QStringLiteral("a"), {}));
+    home.write(QStringLiteral("Datos/b_CAB.txt"), header(QStringLiteral("b"), {}));
+    home.write(QStringLiteral("Datos/c_CAB.txt"), header(QStringLiteral("c"), {}));
+    QFile::setPermissions(home.file(QStringLiteral("Datos/b_CAB.txt")), {});
+    QCOMPARE(names(DefinitionListing::read()),
+             (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+}
+
+QTEST_GUILESS_MAIN(tst_DefinitionListing)
+#include "tst_DefinitionListing.moc"

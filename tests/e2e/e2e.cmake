@@ -1,0 +1,14 @@
+# End-to-end runs: definitions generated with Copiar and run with EjecutarBck, which starts
+# tarvex-cmd (and, for reports, tarvex) from the running program's folder, so these tests
+# sit beside them. Task scripts change the real crontab (put back afterwards).
+tarvex_add_test(tst_BackupRun SOURCES ${TEST_DIR}/tst_BackupRun.cpp LIBS tarvex_gui TIMEOUT 600)
+set_target_properties(tst_BackupRun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+add_dependencies(tst_BackupRun tarvex-cmd tarvex)
+set_tests_properties(tst_BackupRun PROPERTIES RESOURCE_LOCK user_crontab)
+
+# Saves a definition scheduled for the coming minute and waits for the real cron daemon to
+# run it: slow by nature, so it carries its own label.
+tarvex_add_test(tst_ScheduledRun SOURCES ${TEST_DIR}/tst_ScheduledRun.cpp LIBS tarvex_gui TIMEOUT 300)
+set_target_properties(tst_ScheduledRun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+add_dependencies(tst_ScheduledRun tarvex-cmd)
+set_tests_properties(tst_ScheduledRun PROPERTIES RESOURCE_LOCK user_crontab LABELS slow)

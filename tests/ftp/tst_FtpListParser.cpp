@@ -1,0 +1,115 @@
+#include "ftp/FtpListParser.h"
+
+#include <QTest>
+
+class tst_FtpListParser : public QObject {
+    Q_OBJECT
+private slots:
+    void mlsdLines_data();
+    void mlsdLines();
+    void listTimes_data();
+    void listTimes();
+    void filters_data();
+    void filters();
+};
+
+void tst_FtpListParser::mlsdLines_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("directory");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QDateTime>("modified");
+
+    const QDateTime t(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    QTest::newRow("file") << "type=file;size=1234;modify=20240506070809;perm=radfw; a.txt" << true
+                          << "a.txt" << false << false << qint64(1234) << t;
+    QTest::newRow("folder, facts in capitals")
+        << "Type=DIR;Modify=20240506070809.123;Perm=flcdmpe; Copias" << true << "Copias" << true
+        << false << qint64(0) << t;
+    QTest::newRow("name with spaces and semicolons")
+        << "type=file;size=5;modify=20240506070809; mi copia; final.rar\r" << true
+        << "mi copia; final.rar" << false << false << qint64(5) << t;
+    QTest::newRow("read-only file") << "type=file;size=1;perm=r; solo.txt" << true << "solo.txt"
+                                    << false << true << qint64(1) << QDateTime();
+    QTest::newRow("size over 4 GiB") << "type=file;size=5000000000; big.rar" << true << "big.rar"
+                                     << false << false << qint64(5000000000LL) << QDateTime();
+    QTest::newRow("current folder") << "type=cdir;modify=20240506070809; ." << false << "" << false
+                                    << false << qint64(0) << QDateTime();
+    QTest::newRow("parent folder")
+        << "type=pdir; .." << false << "" << false << false << qint64(0) << QDateTime();
+    QTest::newRow("no facts") << "nombre" << false << "" << false << false << qint64(0)
+                              << QDateTime();
+}
+
+void tst_FtpListParser::mlsdLines() {
+    QFETCH(QString, line);
+    QFETCH(bool, taken);
+    FtpListParser::Entry entry;
+    QCOMPARE(FtpListParser::parseMlsdLine(line, &entry), taken);
+    if (!taken)
+        return;
+    QTEST(entry.name, "name");
+    QTEST(entry.directory, "directory");
+    QTEST(entry.readOnly, "readOnly");
+    QTEST(entry.size, "size");
+    QTEST(entry.modified, "modified");
+}
+
+void tst_FtpListParser::listTimes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QDateTime>("expected");
+
+    const QDateTime june(QDate(2024, 6, 15), QTime(12, 0), Qt::UTC);
+    QTest::newRow("unix, this year")
+        << "Mar 12 10:05" << june << QDateTime(QDate(2024, 3, 12), QTime(10, 5), Qt::UTC);
+    QTest::newRow("unix, ahead of today means last year")
+        << "Dec 30 23:59" << june << QDateTime(QDate(2023, 12, 30), QTime(23, 59), Qt::UTC);
+    QTest::newRow("unix, with year")
+        << "Jan  2  2019" << june << QDateTime(QDate(2019, 1, 2), QTime(0, 0), Qt::UTC);
+    QTest::newRow("dos, afternoon")
+        << "01-16-23  02:30PM" << june << QDateTime(QDate(2023, 1, 16), QTime(14, 30), Qt::UTC);
+    QTest::newRow("dos, just after midnight")
+        << "11-02-24  12:07AM" << june << QDateTime(QDate(2024, 11, 2), QTime(0, 7), Qt::UTC);
+    QTest::newRow("dos, noon") << "11-02-24  12:07PM" << june
+                               << QDateTime(QDate(2024, 11, 2), QTime(12, 7), Qt::UTC);
+    QTest::newRow("dos, four-digit year, 24 h")
+        << "07-04-2021  18:45" << june << QDateTime(QDate(2021, 7, 4), QTime(18, 45), Qt::UTC);
+    QTest::newRow("not a month") << "Foo 12 10:05" << june << QDateTime();
+    QTest::newRow("impossible date") << "02-31-23  10:00AM" << june << QDateTime();
+    QTest::newRow("garbage") << "ayer" << june << QDateTime();
+}
+
+void tst_FtpListParser::listTimes() {
+    QFETCH(QString, text);
+    QFETCH(QDateTime, now);
+    QTEST(FtpListParser::parseListTime(text, now), "expected");
+}
+
+void tst_FtpListParser::filters_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("passes");
+
+    QTest::newRow("*.* takes a folder without a dot") << "Copias"
+                                                      << "*.*" << true;
+    QTest::newRow("empty filter") << "x"
+                                  << "" << true;
+    QTest::newRow("extension, other case") << "COPIA.RAR"
+                                           << "*.rar" << true;
+    QTest::newRow("extension differs") << "copia.zip"
+                                       << "*.rar" << false;
+    QTest::newRow("question mark") << "a1.txt"
+                                   << "a?.txt" << true;
+}
+
+void tst_FtpListParser::filters() {
+    QFETCH(QString, name);
+    QFETCH(QString, filter);
+    QTEST(FtpListParser::matchesFilter(name, filter), "passes");
+}
+
+QTEST_GUILESS_MAIN(tst_FtpListParser)
+#include "tst_FtpListParser.moc"

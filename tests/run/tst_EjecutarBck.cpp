@@ -1,0 +1,254 @@
+#include "app/FrmBck.h"
+#include "run/EjecutarBck.h"
+#include "support/ScriptedOperator.h"
+#include "support/TestHome.h"
+#include "util/Ansi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kSpinner = QStringLiteral("·°oO0@");
+
+QString runningText(const QString& name) {
+    return QStringLiteral("REALIZANDO COPIA DE SEGURIDAD DE [") + name +
+           QStringLiteral("]. ESPERE POR FAVOR...");
+}
+
+// Every text the status label shows, in order, as it is painted.
+class LabelRecorder : public QObject {
+public:
+    explicit LabelRecorder(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    QStringList texts;
+    std::function<void()> onPaint;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == label_ && event->type() == QEvent::Paint) {
+            if (texts.isEmpty() || texts.last() != label_->text())
+                texts << label_->text();
+            if (onPaint)
+                onPaint();
+        }
+        return false;
+    }
+
+private:
+    QLabel* label_;
+};
+
+} // namespace
+
+class tst_EjecutarBck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void countsFiles_data();
+    void countsFiles();
+    void runs_data();
+    void runs();
+    void spinnerTurnsWhileTheScriptRuns();
+
+private:
+    void writeDefinition(const QString& name, const QString& destino);
+    QStringList logLines(const QString& name) const;
+
+    TestHome home_;
+    QTemporaryDir destination_;
+};
+
+void tst_EjecutarBck::initTestCase() {
+    QVERIFY2(QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvex-cmd")),
+             "tarvex-cmd must be built beside this test");
+    const QString d = destination_.path();
+    QDir().mkpath(d + QStringLiteral("/sub"));
+    QDir().mkpath(d + QStringLiteral("/vacía"));
+    for (const char* f : {"/a.txt", "/B.TXT", "/.oculto", "/sin punto", "/sub/c.txt"}) {
+        QFile file(d + QString::fromUtf8(f));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+}
+
+void tst_EjecutarBck::writeDefinition(const QString& name, const QString& destino) {
+    QByteArray header;
+    for (const QString& l : {QStringLiteral("NOMBRE:") + name, QStringLiteral("TIPOCOPIA:CR"),
+                             QStringLiteral("DESTINO:") + destino})
+        header += '"' + Ansi::encode(l) + "\"\r\n";
+    home_.write(QStringLiteral("Datos/") + name + QStringLiteral("_CAB.txt"), header);
+}
+
+QStringList tst_EjecutarBck::logLines(const QString& name) const {
+    const QString text =
+        Ansi::decode(home_.read(QStringLiteral("Datos/") + name + QStringLiteral("_Log.txt")));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void tst_EjecutarBck::countsFiles_data() {
+    QTest::addColumn<QString>("destino"); // %D: the destination folder
+    QTest::addColumn<int>("count");
+    QTest::newRow("folder with its separator") << QStringLiteral("%D/") << 4;
+    QTest::newRow("windows separator") << QStringLiteral("%D\\") << 4;
+    QTest::newRow("folder without separator") << QStringLiteral("%D") << 0;
+    QTest::newRow("a file of that name") << QStringLiteral("%D/a.txt") << 1;
+    QTest::newRow("a file in other case") << QStringLiteral("%D/A.TXT") << 1;
+    QTest::newRow("pattern *.txt") << QStringLiteral("%D/*.txt") << 2;
+    QTest::newRow("pattern *.* takes every file") << QStringLiteral("%D/*.*") << 4;
+    QTest::newRow("pattern ?.txt") << QStringLiteral("%D/?.TxT") << 2;
+    QTest::newRow("an empty folder") << QStringLiteral("%D/vacía/") << 0;
+    QTest::newRow("a missing folder") << QStringLiteral("%D/no-existe/") << 0;
+    QTest::newRow("nothing") << QString() << 0;
+}
+
+void tst_EjecutarBck::countsFiles() {
+    QFETCH(QString, destino);
+    QFETCH(int, count);
+    QCOMPARE(countDestinationFiles(destino.replace(QStringLiteral("%D"), destination_.path())),
+             count);
+}
+
+void tst_EjecutarBck::runs_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("script"); // absent script: "-"
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<QByteArray>("printed"); // part of the transcript
+
+    QTest::newRow("empty script") << QStringLiteral("Diario") << QByteArray() << true
+                                  << QByteArray();
+    QTest::newRow("name with spaces runs the stem's script")
+        << QStringLiteral("Copia de Fotos") << QByteArray("@ECHO OFF\r\nECHO hola\r\n") << true
+        << QByteArray("hola");
+    QTest::newRow("a line the interpreter does not know")
+        << QStringLiteral("Diario") << QByteArray("@ECHO OFF\r\nNOEXISTE uno dos\r\n") << false
+        << QByteArray("NOEXISTE");
+    QTest::newRow("script never generated")
+        << QStringLiteral("Sin Script") << QByteArray("-") << false << QByteArray("Sin_Script");
+}
+
+void tst_EjecutarBck::runs() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, script);
+    QFETCH(bool, succeeds);
+    QFETCH(QByteArray, printed);
+
+    const QString stem = QString(name).replace(QLatin1Char(' '), QLatin1Char('_'));
+    QFile::remove(home_.file(QStringLiteral("Datos/") + stem + QStringLiteral(".cmd")));
+    if (script != "-")
+        home_.write(QStringLiteral("Datos/") + stem + QStringLiteral(".cmd"), script);
+    const QString destino = destination_.path() + QLatin1Char('/');
+    writeDefinition(name, destino);
+    // A run log from an earlier run is replaced, not added to.
+    home_.write(QStringLiteral("Datos/") + name + QStringLiteral("_Log.txt"),
+                "viejo\r\nESTADO:viejo\r\n");
+
+    ScriptedOperator op;
+    FrmBck window;
+    window.progressBar()->setValue(77);
+    QSignalSpy bar(window.progressBar(), &QProgressBar::valueChanged);
+
+    EjecutarBck(window, name, destino);
+
+    QList<int> steps;
+    for (const QList<QVariant>& s : bar)
+        steps << s.first().toInt();
+    QCOMPARE(steps, (QList<int>{0, 10, 30, 50, 80, 100}));
+    QCOMPARE(op.calls().size(), 0);
+
+    const QString status =
+        succeeds ? QStringLiteral("CORRECTO. 4 Archivos.") : QStringLiteral("Error al Procesar");
+    const QStringList log = logLines(name);
+    QCOMPARE(log.size(), 4);
+    QVERIFY(log[0].endsWith(QStringLiteral(" | ") + status));
+    QCOMPARE(log[2], QStringLiteral("ESTADO:") + status);
+    QCOMPARE(log[3], QStringLiteral("PROXIMO:"));
+
+    const QString label = window.statusLabel()->text();
+    if (succeeds) {
+        QCOMPARE(label, QStringLiteral("COPIA DE SEGURIDAD DE [") + name +
+                            QStringLiteral("] REALIZADA CORRECTAMENTE."));
+    } else {
+        QVERIFY2(label.startsWith(QStringLiteral("ERROR EN LA COPIA DE SEGURIDAD DE [") + name +
+                                  QLatin1Char(']')),
+                 qPrintable(label));
+    }
+
+    const QString transcript =
+        home_.file(QStringLiteral("Datos/") + name + QStringLiteral("_Salida.txt"));
+    QVERIFY(QFile::exists(transcript));
+    QCOMPARE(QFile::permissions(transcript) & (QFile::ReadGroup | QFile::ReadOther),
+             QFile::Permissions());
+    QVERIFY2(home_.read(QStringLiteral("Datos/") + name + QStringLiteral("_Salida.txt"))
+                 .contains(printed),
+             printed.constData());
+
+    // The list shows the new run.
+    const QList<QTreeWidgetItem*> items = window.list()->findItems(name, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first()->text(3), status);
+}
+
+// The script is a named pipe here, so the run lasts until the test hands it its lines.
+void tst_EjecutarBck::spinnerTurnsWhileTheScriptRuns() {
+    const QString name = QStringLiteral("Lento");
+    const QString fifo = home_.file(QStringLiteral("Datos/Lento.cmd"));
+    QFile::remove(fifo);
+    home_.datos();
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    writeDefinition(name, destination_.path() + QLatin1Char('/'));
+
+    ScriptedOperator op;
+    FrmBck window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    LabelRecorder recorder(window.statusLabel());
+    bool released = false;
+    std::function<void()> release = [&] {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) { // the interpreter has not opened it yet
+            QTimer::singleShot(100, &window, release);
+            return;
+        }
+        const char lines[] = "@ECHO OFF\r\nECHO listo\r\n";
+        QCOMPARE(::write(fd, lines, sizeof lines - 1), ssize_t(sizeof lines - 1));
+        ::close(fd);
+    };
+    // Once the spinner has gone round once and started again, the script may end.
+    recorder.onPaint = [&] {
+        const QString wrapped = runningText(name) + kSpinner[0];
+        if (!released && recorder.texts.size() > 7 && recorder.texts.last() == wrapped) {
+            released = true;
+            QTimer::singleShot(0, &window, release);
+        }
+    };
+
+    EjecutarBck(window, name, destination_.path() + QLatin1Char('/'));
+
+    QVERIFY(released);
+    QStringList expected{runningText(name)};
+    for (int i = 0; i < 7; ++i)
+        expected << runningText(name) + kSpinner[i % kSpinner.size()];
+    QCOMPARE(recorder.texts.mid(0, expected.size()), expected);
+    QCOMPARE(recorder.texts.last(),
+             QStringLiteral("COPIA DE SEGURIDAD DE [Lento] REALIZADA CORRECTAMENTE."));
+    QVERIFY(home_.read(QStringLiteral("Datos/Lento_Salida.txt")).contains("listo"));
+    QFile::remove(fifo);
+}
+
+QTEST_MAIN(tst_EjecutarBck)
+#include "tst_EjecutarBck.moc"

@@ -1,0 +1,113 @@
+#include "run/ReportFixture.h"
+#include "run/ReportOnlyStart.h"
+#include "support/SmtpServer.h"
+#include "support/TestHome.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace ReportFixture;
+
+class tst_ReportOnlyStart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nameFromArguments_data();
+    void nameFromArguments();
+    void definitionFromStem_data();
+    void definitionFromStem();
+    void startedFromAScriptSendsAndExits_data();
+    void startedFromAScriptSendsAndExits();
+
+private:
+    TestHome home_;
+};
+
+void tst_ReportOnlyStart::nameFromArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("as the script writes it")
+        << QStringList{QStringLiteral("@/Copia_Diaria")} << QStringLiteral("Copia_Diaria");
+    QTest::newRow("blanks trimmed")
+        << QStringList{QStringLiteral("@/  Diario  ")} << QStringLiteral("Diario");
+    QTest::newRow("split by the shell")
+        << QStringList{QStringLiteral("@/Mi"), QStringLiteral("Copia")}
+        << QStringLiteral("Mi Copia");
+    QTest::newRow("only the first slash counts")
+        << QStringList{QStringLiteral("x"), QStringLiteral("/a/b")} << QStringLiteral("a/b");
+    QTest::newRow("nothing after the slash") << QStringList{QStringLiteral("@/")} << QString();
+}
+
+void tst_ReportOnlyStart::nameFromArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, name);
+    QCOMPARE(reportNameFromArguments(arguments), name);
+}
+
+void tst_ReportOnlyStart::definitionFromStem_data() {
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("header of that name") << QStringLiteral("Diario") << QStringLiteral("Diario");
+    QTest::newRow("header name in other case")
+        << QStringLiteral("DIARIO") << QStringLiteral("DIARIO");
+    QTest::newRow("stem of a name with spaces")
+        << QStringLiteral("Copia_de_Fotos") << QStringLiteral("Copia de Fotos");
+    QTest::newRow("stem in other case")
+        << QStringLiteral("COPIA_DE_FOTOS") << QStringLiteral("Copia de Fotos");
+    QTest::newRow("no such definition") << QStringLiteral("Otra") << QStringLiteral("Otra");
+}
+
+void tst_ReportOnlyStart::definitionFromStem() {
+    QFETCH(QString, requested);
+    QFETCH(QString, found);
+    writeHeader(home_, QStringLiteral("Diario"), QStringLiteral("Diario"),
+                QStringLiteral("a@prueba.test"));
+    writeHeader(home_, QStringLiteral("Copia de Fotos"), QStringLiteral("Copia de Fotos"),
+                QStringLiteral("a@prueba.test"));
+    QCOMPARE(resolveReportDefinition(requested), found);
+}
+
+void tst_ReportOnlyStart::startedFromAScriptSendsAndExits_data() {
+    QTest::addColumn<bool>("rightPassword");
+    QTest::newRow("sent") << true;
+    QTest::newRow("password refused") << false;
+}
+
+// The program as the scheduler starts it: its own process, no display at all.
+void tst_ReportOnlyStart::startedFromAScriptSendsAndExits() {
+    QFETCH(bool, rightPassword);
+    SmtpServer server;
+    QVERIFY(server.start());
+    const QString wrong = QStringLiteral("Clave-Equivocada-9090");
+    pointMailAt(server, rightPassword ? server.options().password : wrong);
+    writeHeader(home_, QStringLiteral("Copia de Fotos"), QStringLiteral("Copia de Fotos"),
+                QStringLiteral("fotos@prueba.test"));
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+        env.remove(QString::fromLatin1(name));
+    program.setProcessEnvironment(env);
+    program.start(qEnvironmentVariable("TARVEX_BIN_DIR") + QStringLiteral("/src/tarvex"),
+                  {QStringLiteral("@/Copia_de_Fotos")});
+    QVERIFY2(program.waitForFinished(120000), qPrintable(program.errorString()));
+    const QByteArray err = program.readAllStandardError();
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY(!err.contains(server.options().password.toUtf8()));
+    QVERIFY(!err.contains(wrong.toUtf8()));
+    if (rightPassword) {
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(err, QByteArray());
+        QCOMPARE(server.messages().size(), 1);
+        QCOMPARE(server.messages().first().recipients,
+                 QStringList{QStringLiteral("fotos@prueba.test")});
+    } else {
+        QVERIFY(program.exitCode() != 0);
+        QVERIFY2(err.contains("Error en el nombre de usuario o en el password"), err.constData());
+        QCOMPARE(server.messages().size(), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_ReportOnlyStart)
+#include "tst_ReportOnlyStart.moc"

@@ -1,0 +1,464 @@
+#include "platform/CrontabGuard.h"
+#include "script/Copiar.h"
+#include "support/ScriptedOperator.h"
+#include "support/TestHome.h"
+#include "util/Ansi.h"
+#include "util/Clock.h"
+#include "util/ProgramFolder.h"
+#include "util/Utilidades.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using Fields = QList<QPair<QString, QString>>;
+
+// The 37 keys in the order the editor writes them.
+const char* const kKeys[] = {
+    "Nombre:",        "TipoCopia:",      "Destino:",      "DRIVE:",         "DROPBOX:",
+    "USAFTP:",        "USERRED:",        "PASSRED:",      "SERVERRED:",     "ZIPNAME:",
+    "ZIPCONTRASENA:", "MANUAL:",         "AUTO:",         "TODOSDIAS:",     "HSTODOSDIAS:",
+    "LUNES:",         "HSLUNES:",        "MARTES:",       "HSMARTES:",      "MIERCOLES:",
+    "HSMIERCOLES:",   "JUEVES:",         "HSJUEVES:",     "VIERNES:",       "HSVIERNES:",
+    "SABADO:",        "HSSABADO:",       "DOMINGO:",      "HSDOMINGO:",     "APAGARSISTEMA:",
+    "EJECUTAANTES:",  "EJECUTADESPUES:", "USUARIOLOCAL:", "PASSWORDLOCAL:", "CUENTAEMAIL:",
+    "MAILINFORME:",   "MAILMENSUAL:"};
+
+QByteArray crlf(QByteArray text) {
+    return text.replace("\n", "\r\n");
+}
+
+// The operator of these tests, which can also change the files while its box is up, as an
+// operator fixing the cause before answering Retry would.
+class FixingOperator : public ScriptedOperator {
+public:
+    std::function<void()> onMessage;
+    int message(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
+        if (onMessage)
+            onMessage();
+        return ScriptedOperator::message(text, title, icon, buttons);
+    }
+};
+
+} // namespace
+
+class TestCopiar : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void script_data();
+    void script();
+    void sourceList();
+    void emptySelectionRemovesSourceList();
+    void taskScript_data();
+    void taskScript();
+    void taskScriptRebuildsCrontab();
+    void missingHeader_data();
+    void missingHeader();
+    void missingSelectionRetried();
+    void datedFolderExists_data();
+    void datedFolderExists();
+    void interpreterMissing_data();
+    void interpreterMissing();
+    void unsafeNameRefused();
+
+private:
+    void writeDefinition(const QString& name, const Fields& fields,
+                         const QStringList& selection) const;
+    QByteArray expected(const QString& fixture) const;
+    QByteArray datosFile(const QString& name) const {
+        return home_.read(QStringLiteral("Datos/") + name);
+    }
+
+    TestHome home_;
+    FixedClock clock_{QDateTime(QDate(2024, 3, 5), QTime(10, 0))};
+    CrontabGuard guard_;
+    FixingOperator operator_;
+};
+
+void TestCopiar::initTestCase() {
+    QVERIFY2(guard_.ok(), "the user's crontab cannot be read; not touching it");
+    Clock::install(&clock_);
+    // Copiar runs the interpreter from its own folder: this test lives in a folder of its own,
+    // with a link to the built interpreter.
+    const QString link = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvex-cmd");
+    QFile::remove(link);
+    QVERIFY(QFile::link(qEnvironmentVariable("TARVEX_BIN_DIR") + QStringLiteral("/src/tarvex-cmd"),
+                        link));
+}
+
+void TestCopiar::cleanupTestCase() {
+    Clock::install(nullptr);
+    guard_.restore();
+}
+
+void TestCopiar::init() {
+    operator_.clear();
+    operator_.onMessage = nullptr;
+    QDir(home_.datos()).removeRecursively();
+    home_.datos();
+}
+
+void TestCopiar::writeDefinition(const QString& name, const Fields& fields,
+                                 const QStringList& selection) const {
+    QByteArray header;
+    for (const char* key : kKeys) {
+        QString value;
+        if (QLatin1String(key) == QLatin1String("Nombre:"))
+            value = name;
+        else if (QByteArray(key).contains("DRIVE") || QByteArray(key).contains("DROPBOX") ||
+                 QByteArray(key).contains("USAFTP") || !QByteArray(key).startsWith("HS"))
+            value = QStringLiteral("NO");
+        for (const auto& field : fields)
+            if (field.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+                value = field.second;
+        // Free-text keys are empty unless given.
+        static const QByteArrayList texts = {
+            "TipoCopia:",      "Destino:",      "USERRED:",       "PASSRED:",
+            "SERVERRED:",      "ZIPNAME:",      "ZIPCONTRASENA:", "EJECUTAANTES:",
+            "EJECUTADESPUES:", "USUARIOLOCAL:", "PASSWORDLOCAL:", "CUENTAEMAIL:"};
+        if (texts.contains(QByteArray(key)) && value == QLatin1String("NO"))
+            value.clear();
+        header += '"' + Ansi::encode(QLatin1String(key) + value) + "\"\r\n";
+    }
+    home_.write(QStringLiteral("Datos/") + name + QStringLiteral("_CAB.txt"), header);
+    QByteArray det;
+    for (const QString& entry : selection)
+        det += '"' +
+               Ansi::encode((entry.endsWith(QLatin1String("*.*")) ? QStringLiteral("DIR@")
+                                                                  : QStringLiteral("ARC@")) +
+                            entry) +
+               "\"\r\n";
+    home_.write(QStringLiteral("Datos/") + name + QStringLiteral("_DET.txt"), det);
+}
+
+QByteArray TestCopiar::expected(const QString& fixture) const {
+    QFile file(qEnvironmentVariable("TARVEX_SOURCE_DIR") +
+               QStringLiteral("/tests/fixtures/script/") + fixture);
+    if (!file.open(QIODevice::ReadOnly))
+        return "missing fixture " + fixture.toUtf8();
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QStringLiteral("{DATOS}"), ProgramFolder::datos());
+    text.replace(QStringLiteral("{EXE}"), AgregaBarra(ProgramFolder::executableDir()));
+    text.replace(QStringLiteral("{HOME}"), home_.root());
+    return crlf(Ansi::encode(text));
+}
+
+void TestCopiar::script_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Fields>("fields");
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<QString>("stem");
+    const QStringList one = {QStringLiteral("/datos/informe.txt")};
+    const QString drive = home_.root() + QStringLiteral("/Google Drive/Copias");
+    const QString dropbox = home_.root() + QStringLiteral("/Dropbox/x");
+
+    QTest::newRow("CR folder, before and after, quoted paths")
+        << QStringLiteral("cr")
+        << Fields{{QStringLiteral("TipoCopia:"), QStringLiteral("CR")},
+                  {QStringLiteral("Destino:"), QStringLiteral("  /respaldo/Mis Copias/dia ")},
+                  {QStringLiteral("EJECUTAANTES:"), QStringLiteral(" notepad /x ")},
+                  {QStringLiteral("EJECUTADESPUES:"), QStringLiteral("calc")}}
+        << QStringList{QStringLiteral("/datos/informe.txt"),
+                       QStringLiteral("/datos/Fotos 2024/*.*"),
+                       QStringLiteral("/datos/a&b (1).txt")}
+        << QStringLiteral("cr");
+    QTest::newRow("CD, report and shutdown")
+        << QStringLiteral("cd")
+        << Fields{{QStringLiteral("TipoCopia:"), QStringLiteral("cd")},
+                  {QStringLiteral("Destino:"), home_.root() + QStringLiteral("/dest")},
+                  {QStringLiteral("MAILINFORME:"), QStringLiteral("si")},
+                  {QStringLiteral("APAGARSISTEMA:"), QStringLiteral("SI")}}
+        << one << QStringLiteral("cd");
+    QTest::newRow("RA ignores the archive name")
+        << QStringLiteral("ra")
+        << Fields{{QStringLiteral("TipoCopia:"), QStringLiteral("RA")},
+                  {QStringLiteral("Destino:"), QStringLiteral("/respaldo/x")},
+                  {QStringLiteral("ZIPNAME:"), QStringLiteral("otro nombre")}}
+        << one << QStringLiteral("ra");
+    QTest::newRow("empty type is RA; both report options give one line")
+        << QStringLiteral("vacio")
+        << Fields{{QStringLiteral("Destino:"), QStringLiteral("/respaldo/x")},
+                  {QStringLiteral("MAILINFORME:"), QStringLiteral("SI")},
+                  {QStringLiteral("MAILMENSUAL:"), QStringLiteral("SI")}}
+        << one << QStringLiteral("vacio");
+    QTest::newRow("RN named with spaces, Google Drive, name with spaces")
+        << QStringLiteral("mi rn")
+        << Fields{{QStringLiteral("TipoCopia:"), QStringLiteral("RN")},
+                  {QStringLiteral("Destino:"), drive},
+                  {QStringLiteral("DRIVE:"), QStringLiteral("SI")},
+                  {QStringLiteral("ZIPNAME:"), QStringLiteral("mi copia de hoy")}}
+        << one << QStringLiteral("mi_rn");
+    QTest::newRow("RN without a name, Dropbox")
+        << QStringLiteral("rnsinnombre")
+        << Fields{{QStringLiteral("TipoCopia:"), QStringLiteral("RN")},
+                  {QStringLiteral("Destino:"), dropbox},
+                  {QStringLiteral("DROPBOX:"), QStringLiteral("SI")}}
+        << one << QStringLiteral("rnsinnombre");
+    QTest::newRow("CN has no copy lines")
+        << QStringLiteral("cn")
+        << Fields{{QStringLiteral("TipoCopia:"), QStringLiteral("CN")},
+                  {QStringLiteral("Destino:"), QStringLiteral("/respaldo/x")}}
+        << one << QStringLiteral("cn");
+    QTest::newRow("DR has no copy lines")
+        << QStringLiteral("dr")
+        << Fields{{QStringLiteral("TipoCopia:"), QStringLiteral("DR")},
+                  {QStringLiteral("Destino:"), QStringLiteral("/respaldo/x")},
+                  {QStringLiteral("EJECUTAANTES:"), QStringLiteral("antes.sh")},
+                  {QStringLiteral("EJECUTADESPUES:"), QStringLiteral("despues.sh")}}
+        << one << QStringLiteral("dr");
+    QTest::newRow("FTP with RA sends with ftp.exe")
+        << QStringLiteral("ftpra")
+        << Fields{{QStringLiteral("TipoCopia:"), QStringLiteral("RA")},
+                  {QStringLiteral("USAFTP:"), QStringLiteral("SI")},
+                  {QStringLiteral("Destino:"), QStringLiteral("/copias dia")},
+                  {QStringLiteral("SERVERRED:"), QStringLiteral("ftp.ejemplo.com")},
+                  {QStringLiteral("USERRED:"), QStringLiteral("copias")},
+                  {QStringLiteral("PASSRED:"), QStringLiteral("s3cr3t")}}
+        << one << QStringLiteral("ftpra");
+    QTest::newRow("FTP with CR: XCOPY to the remote text, no put")
+        << QStringLiteral("ftpcr")
+        << Fields{{QStringLiteral("TipoCopia:"), QStringLiteral("CR")},
+                  {QStringLiteral("USAFTP:"), QStringLiteral("SI")},
+                  {QStringLiteral("Destino:"), QStringLiteral("/copias/remoto 1")},
+                  {QStringLiteral("USERRED:"), QStringLiteral("copias")},
+                  {QStringLiteral("PASSRED:"), QStringLiteral("s3cr3t")}}
+        << one << QStringLiteral("ftpcr");
+}
+
+void TestCopiar::script() {
+    QFETCH(QString, name);
+    QFETCH(Fields, fields);
+    QFETCH(QStringList, selection);
+    QFETCH(QString, stem);
+    QDir().mkpath(home_.root() + QStringLiteral("/dest"));
+    // An FTP command file of an earlier FTP save is left alone by a folder definition.
+    home_.write(QStringLiteral("Datos/") + stem + QStringLiteral("_comandos.txt"), "viejo\r\n");
+    writeDefinition(name, fields, selection);
+
+    Copiar(name);
+
+    QVERIFY2(operator_.messages().isEmpty(), qPrintable(operator_.messages().value(0).text));
+    QCOMPARE(datosFile(stem + QStringLiteral(".cmd")), expected(stem + QStringLiteral(".cmd")));
+    const QString ftpFixture = stem + QStringLiteral("_comandos.txt");
+    const bool ftp = QFile::exists(qEnvironmentVariable("TARVEX_SOURCE_DIR") +
+                                   QStringLiteral("/tests/fixtures/script/") + ftpFixture);
+    QCOMPARE(datosFile(ftpFixture), ftp ? expected(ftpFixture) : QByteArrayLiteral("viejo\r\n"));
+    if (name == QLatin1String("cd"))
+        QVERIFY(QFileInfo(home_.root() + QStringLiteral("/dest/cd_BCK_05032024")).isDir());
+}
+
+void TestCopiar::sourceList() {
+    writeDefinition(
+        QStringLiteral("lista x"),
+        {{QStringLiteral("TipoCopia:"), QStringLiteral("CR")},
+         {QStringLiteral("Destino:"), QStringLiteral("/respaldo")}},
+        {QStringLiteral("/datos/Fotos 2024/*.*"), QStringLiteral(" /datos/a\xF1o.txt ")});
+    home_.write(QStringLiteral("Datos/FUENTES_lista_x.lst"), "/viejo/*.*\r\n/otro\r\n/mas\r\n");
+    Copiar(QStringLiteral("lista x"));
+    QCOMPARE(datosFile(QStringLiteral("FUENTES_lista_x.lst")),
+             QByteArray("/datos/Fotos 2024/*.*\r\n/datos/a\xF1o.txt\r\n"));
+}
+
+void TestCopiar::emptySelectionRemovesSourceList() {
+    writeDefinition(QStringLiteral("sinnada"),
+                    {{QStringLiteral("TipoCopia:"), QStringLiteral("RA")}}, {});
+    home_.write(QStringLiteral("Datos/fuentes_SINNADA.LST"), "/viejo/*.*\r\n");
+    Copiar(QStringLiteral("sinnada"));
+    QVERIFY(operator_.messages().isEmpty());
+    QVERIFY(QDir(home_.datos())
+                .entryList({QStringLiteral("fuentes_*")}, QDir::Files | QDir::CaseSensitive)
+                .isEmpty());
+    QVERIFY(QDir(home_.datos()).entryList({QStringLiteral("FUENTES_*")}, QDir::Files).isEmpty());
+}
+
+void TestCopiar::taskScript_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Fields>("fields");
+    QTest::newRow("daily with empty time and user wins over Monday")
+        << QStringLiteral("diario")
+        << Fields{{QStringLiteral("TODOSDIAS:"), QStringLiteral("SI")},
+                  {QStringLiteral("LUNES:"), QStringLiteral("SI")},
+                  {QStringLiteral("HSLUNES:"), QStringLiteral("09:00")}};
+    QTest::newRow("Monday without time, Friday typed")
+        << QStringLiteral("semanal")
+        << Fields{{QStringLiteral("LUNES:"), QStringLiteral("si")},
+                  {QStringLiteral("VIERNES:"), QStringLiteral("SI")},
+                  {QStringLiteral("HSVIERNES:"), QStringLiteral(" 18:30 ")},
+                  {QStringLiteral("HSMARTES:"), QStringLiteral("10:00")}};
+    QTest::newRow("name with spaces, user with a space quoted")
+        << QStringLiteral("mi diario")
+        << Fields{{QStringLiteral("TODOSDIAS:"), QStringLiteral("SI")},
+                  {QStringLiteral("HSTODOSDIAS:"), QStringLiteral("07:15")},
+                  {QStringLiteral("USUARIOLOCAL:"), QStringLiteral(" Juan Perez ")},
+                  {QStringLiteral("PASSWORDLOCAL:"), QStringLiteral("nunca-escrita")}};
+    QTest::newRow("manual: deletions only")
+        << QStringLiteral("manual") << Fields{{QStringLiteral("AUTO:"), QStringLiteral("SI")}};
+}
+
+void TestCopiar::taskScript() {
+    QFETCH(QString, name);
+    QFETCH(Fields, fields);
+    writeDefinition(name, fields, {});
+    const QString file = QStringLiteral("TAREAP_") +
+                         QString(name).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                         QStringLiteral(".cmd");
+    home_.write(QStringLiteral("Datos/") + file, "viejo\r\n");
+    Copiar(name);
+    QVERIFY(operator_.messages().isEmpty());
+    QCOMPARE(datosFile(file), expected(file));
+}
+
+void TestCopiar::taskScriptRebuildsCrontab() {
+    const QString name = QStringLiteral("tvx copiar %1").arg(QCoreApplication::applicationPid());
+    const QByteArray marker =
+        "# tarvex:" + QString(name).replace(QLatin1Char(' '), QLatin1Char('_')).toUtf8();
+    writeDefinition(name,
+                    {{QStringLiteral("TODOSDIAS:"), QStringLiteral("SI")},
+                     {QStringLiteral("HSTODOSDIAS:"), QStringLiteral("06:40")}},
+                    {});
+    Copiar(name);
+    QByteArray crontab = CrontabGuard::current();
+    QCOMPARE(crontab.count(marker + '\n'), 1);
+    QVERIFY(crontab.contains("40 6 * * * "));
+
+    writeDefinition(name,
+                    {{QStringLiteral("MIERCOLES:"), QStringLiteral("SI")},
+                     {QStringLiteral("HSMIERCOLES:"), QStringLiteral("21:05")}},
+                    {});
+    Copiar(name);
+    crontab = CrontabGuard::current();
+    QCOMPARE(crontab.count(marker + '\n'), 0);
+    QCOMPARE(crontab.count(marker + "_MIERCOLES\n"), 1);
+    QVERIFY(crontab.contains("5 21 * * 3 "));
+    QVERIFY(operator_.messages().isEmpty());
+}
+
+void TestCopiar::missingHeader_data() {
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<bool>("scriptWritten");
+    QTest::newRow("abort writes nothing") << QList<int>{Operator::Abort} << 1 << false;
+    // Ignore goes on with empty values; the selection and the schedule are then missing too.
+    QTest::newRow("ignore goes on")
+        << QList<int>{Operator::Ignore, Operator::Ignore, Operator::Ignore} << 3 << true;
+}
+
+void TestCopiar::missingHeader() {
+    QFETCH(QList<int>, answers);
+    QFETCH(int, boxes);
+    QFETCH(bool, scriptWritten);
+    for (int a : answers)
+        operator_.queueAnswer(a);
+    Copiar(QStringLiteral("nadie"));
+    const auto messages = operator_.messages();
+    QCOMPARE(messages.size(), boxes);
+    QCOMPARE(messages[0].text, QStringLiteral("No se encuentra el archivo: ") +
+                                   ProgramFolder::datos() + QStringLiteral("nadie_CAB.txt"));
+    QCOMPARE(messages[0].title, QStringLiteral("Aviso al operador"));
+    QCOMPARE(messages[0].icon, Operator::Icon::Critical);
+    QCOMPARE(messages[0].buttons, Operator::Buttons::AbortRetryIgnore);
+    QCOMPARE(QFile::exists(home_.datos() + QStringLiteral("/nadie.cmd")), scriptWritten);
+}
+
+void TestCopiar::missingSelectionRetried() {
+    writeDefinition(QStringLiteral("cr"),
+                    {{QStringLiteral("TipoCopia:"), QStringLiteral("CR")},
+                     {QStringLiteral("Destino:"), QStringLiteral("  /respaldo/Mis Copias/dia ")},
+                     {QStringLiteral("EJECUTAANTES:"), QStringLiteral("notepad /x")},
+                     {QStringLiteral("EJECUTADESPUES:"), QStringLiteral("calc")}},
+                    {});
+    const QString det = QStringLiteral("Datos/cr_DET.txt");
+    QFile::remove(home_.file(det));
+    // The operator puts the list back, then answers Retry.
+    operator_.onMessage = [&] {
+        home_.write(det, "\"ARC@/datos/informe.txt\"\r\n\"DIR@/datos/Fotos 2024/*.*\"\r\n"
+                         "\"ARC@/datos/a&b (1).txt\"\r\n");
+    };
+    operator_.queueAnswer(Operator::Retry);
+    Copiar(QStringLiteral("cr"));
+    QCOMPARE(operator_.messages().size(), 1);
+    QVERIFY(
+        operator_.messages()[0].text.startsWith(QStringLiteral("No se encuentra el archivo: ")));
+    QCOMPARE(datosFile(QStringLiteral("cr.cmd")), expected(QStringLiteral("cr.cmd")));
+}
+
+void TestCopiar::datedFolderExists_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("rewritten");
+    QTest::newRow("ignore continues normally") << int(Operator::Ignore) << true;
+    QTest::newRow("abort leaves the old script") << int(Operator::Abort) << false;
+}
+
+void TestCopiar::datedFolderExists() {
+    QFETCH(int, answer);
+    QFETCH(bool, rewritten);
+    writeDefinition(QStringLiteral("cd"),
+                    {{QStringLiteral("TipoCopia:"), QStringLiteral("CD")},
+                     {QStringLiteral("Destino:"), home_.root() + QStringLiteral("/dest")},
+                     {QStringLiteral("MAILINFORME:"), QStringLiteral("SI")},
+                     {QStringLiteral("APAGARSISTEMA:"), QStringLiteral("SI")}},
+                    {QStringLiteral("/datos/informe.txt")});
+    // Saved earlier the same day.
+    QDir().mkpath(home_.root() + QStringLiteral("/dest/cd_BCK_05032024"));
+    home_.write(QStringLiteral("Datos/cd.cmd"), "viejo\r\n");
+    operator_.queueAnswer(answer);
+    Copiar(QStringLiteral("cd"));
+    QCOMPARE(operator_.messages().size(), 1);
+    QCOMPARE(operator_.messages()[0].text,
+             QStringLiteral("No se puede crear la carpeta %1/dest/cd_BCK_05032024: ya existe.")
+                 .arg(home_.root()));
+    QCOMPARE(datosFile(QStringLiteral("cd.cmd")),
+             rewritten ? expected(QStringLiteral("cd.cmd")) : QByteArrayLiteral("viejo\r\n"));
+}
+
+void TestCopiar::interpreterMissing_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("ignore logs the failure") << int(Operator::Ignore) << true;
+    QTest::newRow("abort logs nothing") << int(Operator::Abort) << false;
+}
+
+void TestCopiar::interpreterMissing() {
+    QFETCH(int, answer);
+    QFETCH(bool, logged);
+    const QString link = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvex-cmd");
+    const QString aside = link + QStringLiteral(".aparte");
+    QVERIFY(QFile::rename(link, aside));
+    writeDefinition(QStringLiteral("sin cmd"),
+                    {{QStringLiteral("TipoCopia:"), QStringLiteral("CN")}}, {});
+    operator_.queueAnswer(Operator::Retry);
+    operator_.queueAnswer(answer);
+    Copiar(QStringLiteral("sin cmd"));
+    QVERIFY(QFile::rename(aside, link));
+
+    QCOMPARE(operator_.messages().size(), 2);
+    QVERIFY2(operator_.messages()[1].text.startsWith(
+                 QStringLiteral("No se puede ejecutar %1: ").arg(link)),
+             qPrintable(operator_.messages()[1].text));
+    const QByteArray log = datosFile(QStringLiteral("sin cmd_Log.txt"));
+    QCOMPARE(log.contains("\r\nESTADO:Error al Generar\r\nPROXIMO:\r\n"), logged);
+    QCOMPARE(log.isEmpty(), !logged);
+    // The task script was written before it was to run.
+    QVERIFY(datosFile(QStringLiteral("TAREAP_sin_cmd.cmd")).startsWith("SCHTASKS /delete"));
+}
+
+void TestCopiar::unsafeNameRefused() {
+    Copiar(QStringLiteral("a & del x"));
+    QCOMPARE(operator_.messages().size(), 1);
+    QCOMPARE(operator_.messages()[0].buttons, Operator::Buttons::Ok);
+    QVERIFY(QDir(home_.datos()).entryList(QDir::Files).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCopiar)
+#include "tst_Copiar.moc"

@@ -1,0 +1,135 @@
+#!/usr/bin/python3
+"""A small FTP server for the tests, on pyftpdlib.
+
+Listens on 127.0.0.1 (port 0 picks a free one), serves one virtual user whose home is the
+root folder, and prints "PORT <n>" on standard output once it accepts connections.
+
+Options for the server kinds the client must cope with:
+  --dos-list            answer LIST in the DOS (IIS) format instead of the Unix one
+  --no-mlsd             offer neither MLSD nor MLST (FEAT then omits them)
+  --die-after-upload N  end the whole server process once a data channel has received
+                        more than N bytes, as a server that goes away mid-transfer
+  --break-listing N     answer MLSD with its first N entries, then end the whole server
+                        process before the listing is complete
+"""
+
+import argparse
+import logging
+import os
+import sys
+import time
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def dos_stamp(st):
+    stamp = time.gmtime(st.st_mtime)
+    hour = stamp.tm_hour % 12 or 12
+    ampm = "AM" if stamp.tm_hour < 12 else "PM"
+    when = "%02d-%02d-%02d  %02d:%02d%s" % (
+        stamp.tm_mon, stamp.tm_mday, stamp.tm_year % 100, hour, stamp.tm_min, ampm)
+    return when
+
+
+class DosFS(AbstractedFS):
+    """Lists folders the way Windows FTP servers do."""
+
+    def format_list(self, basedir, listing, ignore_err=True):
+        for basename in listing:
+            path = os.path.join(basedir, basename)
+            try:
+                st = self.lstat(path)
+            except OSError:
+                if ignore_err:
+                    continue
+                raise
+            when = dos_stamp(st)
+            if self.isdir(path):
+                middle = "%-20s" % "<DIR>"
+                line = "%s       %s %s\r\n" % (when, middle, basename)
+            else:
+                line = "%s %20d %s\r\n" % (when, st.st_size, basename)
+            yield line.encode("utf8", self.cmd_channel.unicode_errors)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--dos-list", action="store_true")
+    parser.add_argument("--no-mlsd", action="store_true")
+    parser.add_argument("--die-after-upload", type=int, default=-1)
+    parser.add_argument("--break-listing", type=int, default=-1)
+    args = parser.parse_args()
+    logging.basicConfig(level=logging.WARNING)
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+
+    class Handler(FTPHandler):
+        pass
+
+    Handler.authorizer = authorizer
+    Handler.banner = "tarvex test server ready."
+    Handler.passive_ports = None
+    if args.dos_list:
+        Handler.abstracted_fs = DosFS
+    if args.no_mlsd:
+        Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items()
+                              if k not in ("MLSD", "MLST")}
+
+    if args.die_after_upload >= 0:
+        limit = args.die_after_upload
+
+        class DyingDTP(DTPHandler):
+            def handle_read(self):
+                DTPHandler.handle_read(self)
+                if self.receive and self.tot_bytes_received > limit:
+                    os._exit(3)
+
+            handle_read_event = handle_read
+
+        Handler.dtp_handler = DyingDTP
+
+    if args.break_listing >= 0:
+        keep = args.break_listing
+
+        class BreakingProducer(object):
+            """Hands out the first entries, then the server dies mid-listing."""
+
+            def __init__(self, data):
+                self.data = data
+                self.given = False
+
+            def more(self):
+                if not self.given:
+                    self.given = True
+                    return self.data
+                os._exit(3)
+
+        def ftp_MLSD(self, path):
+            listing = sorted(self.fs.listdir(path))
+            perms = self.authorizer.get_perms(self.username)
+            lines = list(self.fs.format_mlsx(path, listing, perms,
+                                             self._current_facts))[:keep]
+            self.push_dtp_data(BreakingProducer(b"".join(lines)),
+                               isproducer=True, cmd="MLSD")
+            return path
+
+        Handler.ftp_MLSD = ftp_MLSD
+
+    server = FTPServer(("127.0.0.1", args.port), Handler)
+    server.max_cons = 64
+    port = server.socket.getsockname()[1]
+    sys.stdout.write("PORT %d\n" % port)
+    sys.stdout.flush()
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    main()
