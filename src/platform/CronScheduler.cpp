@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -38,9 +39,20 @@ bool holdsLineBreak(const QString& text) {
 }
 
 // Two programs registering tasks at the same moment would each write back the crontab they
-// read, and one set of changes would be lost.
+// read, and one set of changes would be lost. The lock lives in the user's own runtime folder
+// (owner-only), not in the shared temporary folder where another user could hold it.
 QString lockPath() {
-    return QDir::tempPath() + QStringLiteral("/tarvex-crontab-%1.lock").arg(::geteuid());
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return folder + QStringLiteral("/tarvex-crontab-%1.lock").arg(::geteuid());
+}
+
+bool takeLock(QLockFile& lock, QString* error) {
+    if (lock.tryLock(30000))
+        return true;
+    *error = QStringLiteral("ERROR: Otro programa está modificando las tareas programadas.");
+    return false;
 }
 
 QList<QByteArray> splitLines(const QByteArray& content) {
@@ -165,7 +177,8 @@ bool CronScheduler::create(const Task& task, bool replace, QString* error) {
         return false;
     }
     QLockFile lock(lockPath());
-    lock.lock();
+    if (!takeLock(lock, error))
+        return false;
     QByteArray content;
     if (!read(&content, error))
         return false;
@@ -184,7 +197,8 @@ bool CronScheduler::remove(const QString& name, QString* error) {
     if (!checkUser(error))
         return false;
     QLockFile lock(lockPath());
-    lock.lock();
+    if (!takeLock(lock, error))
+        return false;
     QByteArray content;
     if (!read(&content, error))
         return false;
