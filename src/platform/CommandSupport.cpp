@@ -1,5 +1,7 @@
 #include "platform/CommandSupport.h"
 
+#include <unistd.h>
+
 #include "util/PathResolver.h"
 
 #include <QDir>
@@ -95,4 +97,9 @@ QString CommandSupport::describeErrno(int error) {
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
+}
+
+CommandSupport::Fd::~Fd() {
+    if (fd_ >= 0)
+        ::close(fd_);
 }

@@ -21,4 +21,23 @@ bool matchesWildcard(const QString& name, const QString& pattern);
 // The reason of a failed system call in the program's Spanish.
 QString describeErrno(int error);
 
+// Owns a file descriptor and closes it when it goes out of scope.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd();
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
 } // namespace CommandSupport

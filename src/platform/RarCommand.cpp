@@ -24,6 +24,7 @@
 namespace {
 
 using CommandSupport::describeErrno;
+using CommandSupport::Fd;
 
 QString rarError(const QString& reason) {
     return QStringLiteral("RAR: ") + reason;
@@ -33,22 +34,6 @@ struct Request {
     bool recurse = false;
     QString archive;   // as written on the line
     QStringList names; // entries, from the line and the list files
-};
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-private:
-    int fd_;
 };
 
 // Walks the sources and feeds the writer. A file that cannot be read is reported and

@@ -22,6 +22,7 @@
 namespace {
 
 using CommandSupport::describeErrno;
+using CommandSupport::Fd;
 
 QString xcopyError(const QString& reason) {
     return QStringLiteral("XCOPY: ") + reason;
@@ -42,27 +43,6 @@ bool isSwitch(const QString& token) {
     return token.size() > 2 && token[0] == QLatin1Char('/') && token[1].isLetter() &&
            token[2] == QLatin1Char(':');
 }
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 struct SourceEntry {
     QByteArray name;

@@ -1,5 +1,7 @@
 #include "support/FtpServer.h"
 
+#include "support/ServerProcess.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -70,11 +72,7 @@ bool FtpServer::start() {
 void FtpServer::stop() {
     if (process_.state() == QProcess::NotRunning)
         return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    stopServerProcess(process_);
 }
 
 bool FtpServer::isRunning() const {

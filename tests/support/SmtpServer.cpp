@@ -1,5 +1,7 @@
 #include "support/SmtpServer.h"
 
+#include "support/ServerProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,11 +105,7 @@ bool SmtpServer::start(QString* error) {
 void SmtpServer::stop() {
     if (process_.state() == QProcess::NotRunning)
         return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    stopServerProcess(process_);
 }
 
 quint16 SmtpServer::closedPort() {
