@@ -3,7 +3,7 @@
 # on the same data, in one run.
 # Usage: bench/rar/bench_rar.sh BUILD_DIR [WORK_DIR]
 # Data: 20,000 small files in 200 folders, and 1 GB in 8 large files. Each archive is made
-# three times, alternating with the reference; the best times give the ratio (goal: 1.1
+# five times, alternating with the reference; the best times give the ratio (goal: 1.1
 # or less). No `rar` may be on PATH, or it would be measured instead.
 set -eu
 build=${1:?usage: $0 BUILD_DIR [WORK_DIR]}
@@ -19,23 +19,35 @@ python3 "$here/../copy/make_data.py" large "$work/large"
 
 now() { date +%s.%N; }
 
-once() {
-    set=$1
-    rm -f "$work/out.tar" "$work/out.rar"
+# One timed run of each tool; prints "bsdtar_seconds rar_seconds". The second writer of a run
+# meets the first one's dirty pages being written back, so the order alternates by run.
+tar_once() {
     sync
-    t0=$(now); bsdtar -cf "$work/out.tar" -C "$work" "$set"; t1=$(now)
-    printf '%s\\*.*\r\n' "$work/$set" > "$work/list.lst"
+    t0=$(now); bsdtar -cf "$work/out.tar" -C "$work" "$1"; t1=$(now)
+    echo "$t0 $t1" | awk '{ printf "%.4f\n", $2 - $1 }'
+}
+rar_once() {
+    printf '%s\\*.*\r\n' "$work/$1" > "$work/list.lst"
     printf 'CD %s\r\nRAR a -r out.rar @list.lst\r\n' "$work" > "$work/rar.cmd"
     sync
-    t2=$(now); "$cmd" "$work/rar.cmd" > /dev/null; t3=$(now)
-    echo "$t0 $t1 $t2 $t3" | awk '{ printf "%.4f %.4f\n", $2 - $1, $4 - $3 }'
+    t0=$(now); "$cmd" "$work/rar.cmd" > /dev/null; t1=$(now)
+    echo "$t0 $t1" | awk '{ printf "%.4f\n", $2 - $1 }'
+}
+once() {
+    rm -f "$work/out.tar" "$work/out.rar"
+    if [ $(($2 % 2)) -eq 1 ]; then
+        a=$(tar_once "$1"); b=$(rar_once "$1")
+    else
+        b=$(rar_once "$1"); a=$(tar_once "$1")
+    fi
+    echo "$a $b"
 }
 
 for set in small large; do
     cat "$work/$set"/*/* > /dev/null 2>&1 || cat "$work/$set"/* > /dev/null
     : > "$work/times"
-    for run in 1 2 3; do
-        once "$set" >> "$work/times"
+    for run in 1 2 3 4 5; do
+        once "$set" "$run" >> "$work/times"
     done
     bsdtar -tf "$work/out.rar" > /dev/null || { echo "$set: archive unreadable" >&2; exit 1; }
     awk -v set="$set" 'NR == 1 || $1 < ref { ref = $1 } NR == 1 || $2 < ours { ours = $2 }

@@ -131,6 +131,7 @@ bool Rar5Writer::begin() {
         ino_ = st.st_ino;
     }
     buffer_.resize(bufferSize);
+    spare_.resize(bufferSize);
     const QByteArray main = simpleBlock(mainHeader);
     return write(signature, sizeof signature) && write(main.constData(), std::size_t(main.size()));
 }
@@ -217,23 +218,30 @@ bool Rar5Writer::addFile(int fd, const QString& storedName, const struct stat& s
     if (!write(header.constData(), std::size_t(header.size())))
         return false;
 
-    // The data is read straight into the output buffer, so it is copied once. While a full
-    // buffer is written out, its checksum is worked out on another core: the CRC would
-    // otherwise cost as much as the writing itself on large files.
+    // The data is read straight into the output buffer, so it is copied once. Two buffers take
+    // turns: while one is written out and the next one is read, the checksum of the first is
+    // worked out on another core. The CRC would otherwise cost as much as the copying itself.
     std::uint64_t remaining = entry.size;
     uLong crc = crc32_z(0, nullptr, 0);
+    std::future<uLong> pending; // checksum of the buffer now in spare_
+    const auto settle = [&] {
+        if (pending.valid())
+            crc = pending.get();
+    };
     std::size_t checked = used_; // where this file's data starts in the buffer
     while (remaining > 0) {
         if (used_ == buffer_.size()) {
-            auto pending = std::async(std::launch::async, [this, crc, from = checked, to = used_] {
-                return crc32_z(crc, reinterpret_cast<const Bytef*>(buffer_.data() + from),
-                               to - from);
-            });
-            const bool flushed = flush();
-            crc = pending.get();
-            checked = 0;
-            if (!flushed)
+            settle();
+            pending = std::async(
+                std::launch::async, [crc, data = buffer_.data() + checked, size = used_ - checked] {
+                    return crc32_z(crc, reinterpret_cast<const Bytef*>(data), size);
+                });
+            if (!flush()) {
+                settle();
                 return false;
+            }
+            std::swap(buffer_, spare_);
+            checked = 0;
         }
         const std::size_t room =
             std::size_t(std::min<std::uint64_t>(remaining, buffer_.size() - used_));
@@ -242,6 +250,7 @@ bool Rar5Writer::addFile(int fd, const QString& storedName, const struct stat& s
             if (errno == EINTR)
                 continue;
             const int error = errno;
+            settle();
             // Dropping the entry keeps the archive sound; only if that fails is it lost.
             sourceFailed_ = rollback(headerAt);
             return fail(QStringLiteral("no se pudo leer"), error);
@@ -251,6 +260,7 @@ bool Rar5Writer::addFile(int fd, const QString& storedName, const struct stat& s
         used_ += std::size_t(n);
         remaining -= std::uint64_t(n);
     }
+    settle();
     crc = crc32_z(crc, reinterpret_cast<const Bytef*>(buffer_.data() + checked), used_ - checked);
     entry.size -= remaining;
     entry.crc = std::uint32_t(crc);

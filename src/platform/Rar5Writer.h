@@ -61,6 +61,7 @@ private:
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     std::vector<char> buffer_;
+    std::vector<char> spare_; // the buffer last written out, while its checksum is worked out
     std::size_t used_ = 0;
     std::uint64_t flushed_ = 0;
     bool sourceFailed_ = false;
