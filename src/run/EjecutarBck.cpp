@@ -3,6 +3,7 @@
 #include "app/FrmBck.h"
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/GrabaLog.h"
+#include "platform/CommandSupport.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -52,20 +52,6 @@ void waitForScript(QProcess& process) {
         process.waitForFinished(1000);
 }
 
-QRegularExpression filePattern(const QString& pattern) {
-    QString rx;
-    for (QChar c : pattern) {
-        if (c == QLatin1Char('*'))
-            rx += QStringLiteral(".*");
-        else if (c == QLatin1Char('?'))
-            rx += QLatin1Char('.');
-        else
-            rx += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression(QRegularExpression::anchoredPattern(rx),
-                              QRegularExpression::CaseInsensitiveOption);
-}
-
 } // namespace
 
 QString runTranscriptPath(const QString& Cual) {
@@ -79,17 +65,15 @@ int countDestinationFiles(const QString& destino) {
     const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = cut < 0 ? QStringLiteral(".") : path.left(cut + 1);
     QString pattern = path.mid(cut + 1);
-    // "*.*" means every file to the command interpreter, names without a dot included.
-    if (pattern.isEmpty() || pattern == QLatin1String("*.*"))
+    if (pattern.isEmpty())
         pattern = QStringLiteral("*");
     const QDir dir(PathResolver::resolve(folder));
     if (!dir.exists())
         return 0;
-    const QRegularExpression match = filePattern(pattern);
     int count = 0;
     // Dot-files are ordinary files on this system (XCOPY copies them), so they count.
     for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden))
-        if (match.match(entry.fileName()).hasMatch())
+        if (CommandSupport::matchesWildcard(entry.fileName(), pattern))
             ++count;
     return count;
 }
