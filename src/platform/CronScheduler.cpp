@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <pwd.h>
 #include <unistd.h>
