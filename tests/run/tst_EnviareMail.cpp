@@ -26,7 +26,7 @@ class tst_EnviareMail : public QObject {
     Q_OBJECT
 
 private slots:
-    void sendsTheDocumentedMessage();
+    void sendsTheReportMessage();
     void failures_data();
     void failures();
     void passwordStaysHomeWhenNoAuthIsOffered();
@@ -36,7 +36,7 @@ private:
     TestHome home_;
 };
 
-void tst_EnviareMail::sendsTheDocumentedMessage() {
+void tst_EnviareMail::sendsTheReportMessage() {
     SmtpServer server;
     QVERIFY(server.start());
     pointMailAt(server);
