@@ -196,6 +196,27 @@ bool CronScheduler::create(const Task& task, bool replace, QString* error) {
 bool CronScheduler::remove(const QString& name, QString* error) {
     if (!checkUser(error))
         return false;
+    bool removed = removeHere(name, error);
+    if (!user_.isEmpty() || ::geteuid() != 0)
+        return removed;
+    const QString self = currentUserName();
+    const QStringList owners = QDir(spoolFolder()).entryList(QDir::Files);
+    for (const QString& owner : owners) {
+        if (owner == self || owner.startsWith(QLatin1Char('.')) ||
+            owner.startsWith(QLatin1String("tmp.")))
+            continue;
+        QString ignored;
+        if (CronScheduler(owner).removeHere(name, &ignored))
+            removed = true;
+    }
+    if (removed)
+        error->clear();
+    return removed;
+}
+
+QString CronScheduler::spoolFolder() { return QStringLiteral("/var/spool/cron/crontabs"); }
+
+bool CronScheduler::removeHere(const QString& name, QString* error) {
     QLockFile lock(lockPath());
     if (!takeLock(lock, error))
         return false;

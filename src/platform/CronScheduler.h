@@ -28,7 +28,9 @@ public:
 
     // Adds the task's line. A task of that name already there is an error unless `replace`.
     bool create(const Task& task, bool replace, QString* error);
-    // Removes every line of the task; an error when there is none.
+    // Removes every line of the task; an error when there is none. Task names are one
+    // namespace for the whole machine, as on the system this stands in for: run by root, the
+    // task is also looked for in the crontab of every other user, where "/ru" may have put it.
     bool remove(const QString& name, QString* error);
 
     // "HH:MM" or "HH:MM:SS" within range; seconds are dropped (cron counts minutes).
@@ -38,7 +40,11 @@ public:
     // True when the line carries the marker of that task.
     static bool isLineOf(const QByteArray& line, const QString& name);
 
+    // The folder that holds one crontab per user (Debian's cron).
+    static QString spoolFolder();
+
 private:
+    bool removeHere(const QString& name, QString* error);
     bool checkUser(QString* error) const;
     QStringList userArguments() const;
     bool read(QByteArray* content, QString* error) const;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <pwd.h>
@@ -31,6 +32,7 @@ private slots:
     void existingTaskNeedsForce();
     void runAsUser_data();
     void runAsUser();
+    void deleteFindsTaskOfAnotherUser();
     void failingListingRefusesToWrite();
     void noCrontabCountsAsEmpty();
 
@@ -253,6 +255,49 @@ void TestCronScheduler::runAsUser() {
         status == 0 ? foreign_ + line(QStringLiteral("0 4 * * *"), QStringLiteral("/x/a.cmd"), stem)
                     : foreign_;
     QCOMPARE(CrontabGuard::current(), expected);
+}
+
+// Task names are one namespace: a task "/ru" put in another user's crontab is what the next
+// save's "/delete" lines remove, so the schedule can be rebuilt.
+void TestCronScheduler::deleteFindsTaskOfAnotherUser() {
+    if (::geteuid() != 0)
+        QSKIP("only root keeps tasks for other users");
+    const QString other = QStringLiteral("nobody");
+    QProcess list;
+    list.start(QStringLiteral("crontab"), {QStringLiteral("-u"), other, QStringLiteral("-l")});
+    list.waitForFinished(-1);
+    const bool existed = list.exitCode() == 0;
+    const QByteArray saved = list.readAllStandardOutput();
+    const auto restore = qScopeGuard([&] {
+        QProcess put;
+        if (existed) {
+            put.start(QStringLiteral("crontab"),
+                      {QStringLiteral("-u"), other, QStringLiteral("-")});
+            put.waitForStarted(-1);
+            put.write(saved);
+            put.closeWriteChannel();
+        } else {
+            put.start(QStringLiteral("crontab"),
+                      {QStringLiteral("-u"), other, QStringLiteral("-r")});
+        }
+        put.waitForFinished(-1);
+    });
+    const QString stem = task(QStringLiteral("O"));
+    Run run =
+        runScript(QStringLiteral("SCHTASKS /Create /TN %1 /SC DAILY /ST 4:00 /TR /x/a.cmd /ru %2\n")
+                      .arg(stem, other));
+    QCOMPARE(run.status, 0);
+    QCOMPARE(CrontabGuard::current(), foreign_);
+    run =
+        runScript(QStringLiteral("SCHTASKS /delete /tn %1 /f \n"
+                                 "SCHTASKS /Create /TN %1 /SC DAILY /ST 5:00 /TR /x/a.cmd /ru %2\n")
+                      .arg(stem, other));
+    QCOMPARE(run.status, 0);
+    list.start(QStringLiteral("crontab"), {QStringLiteral("-u"), other, QStringLiteral("-l")});
+    list.waitForFinished(-1);
+    const QByteArray now = list.readAllStandardOutput();
+    QCOMPARE(now.count("# tarvex:" + stem.toUtf8()), 1);
+    QVERIFY(now.contains("0 5 * * *"));
 }
 
 // A stand-in crontab: "-l" prints `listing` (or fails as given), and every call is logged.
