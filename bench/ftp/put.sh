@@ -1,7 +1,7 @@
 #!/bin/sh
 # FTP put of tarvex-cmd (ftp.exe over cFTP) against `curl -T`, same file, same local server,
 # in one run. Usage: bench/ftp/put.sh BUILD_DIR [SIZE_MB]
-# Each upload runs three times, alternating with the reference; the best times give the
+# Each upload runs five times, alternating with the reference; the best times give the
 # ratio (goal: 1.1 or less).
 set -eu
 build=${1:?usage: $0 BUILD_DIR [SIZE_MB]}
@@ -35,23 +35,20 @@ printf 'ftp\r\nopen 127.0.0.1:%s\r\nuser bench bench\r\nbinary \r\nput COPIA.RAR
     "$port" > "$work/local/x_comandos.txt"
 printf 'CD %s\r\nftp.exe -n -i -s:x_comandos.txt\r\n' "$work/local" > "$work/put.cmd"
 
-now() { date +%s.%N; }
-best_curl=
-best_ours=
-for _ in 1 2 3; do
+. "$here/../lib/pair.sh"
+
+curl_once() {
     rm -f "$work/root/COPIA.RAR"
-    t0=$(now)
-    curl -s -T "$work/local/COPIA.RAR" "ftp://bench:bench@127.0.0.1:$port/COPIA.RAR"
-    t1=$(now)
+    seconds curl -s -T "$work/local/COPIA.RAR" "ftp://bench:bench@127.0.0.1:$port/COPIA.RAR"
+}
+put_once() {
     rm -f "$work/root/COPIA.RAR"
-    t2=$(now)
-    "$cmd" "$work/put.cmd" > /dev/null
-    t3=$(now)
+    seconds "$cmd" "$work/put.cmd"
+}
+
+: > "$work/times"
+for run in 1 2 3 4 5; do
+    pair "$run" curl_once put_once "" >> "$work/times"
     cmp -s "$work/local/COPIA.RAR" "$work/root/COPIA.RAR" || { echo "upload differs" >&2; exit 1; }
-    c=$(echo "$t0 $t1" | awk '{ printf "%.4f", $2 - $1 }')
-    o=$(echo "$t2 $t3" | awk '{ printf "%.4f", $2 - $1 }')
-    best_curl=$(echo "${best_curl:-$c} $c" | awk '{ print ($2 < $1) ? $2 : $1 }')
-    best_ours=$(echo "${best_ours:-$o} $o" | awk '{ print ($2 < $1) ? $2 : $1 }')
 done
-echo "put ${size_mb} MB: curl -T ${best_curl}s, tarvex-cmd ${best_ours}s," \
-    "ratio $(echo "$best_ours $best_curl" | awk '{ printf "%.2f", $1 / $2 }')"
+best "put ${size_mb} MB" tarvex-cmd "curl -T" "$work/times"

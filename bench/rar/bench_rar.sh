@@ -17,39 +17,22 @@ here=$(dirname "$0")
 python3 "$here/../copy/make_data.py" small "$work/small"
 python3 "$here/../copy/make_data.py" large "$work/large"
 
-now() { date +%s.%N; }
+. "$here/../lib/pair.sh"
 
-# One timed run of each tool; prints "bsdtar_seconds rar_seconds". The second writer of a run
-# meets the first one's dirty pages being written back, so the order alternates by run.
-tar_once() {
-    sync
-    t0=$(now); bsdtar -cf "$work/out.tar" -C "$work" "$1"; t1=$(now)
-    echo "$t0 $t1" | awk '{ printf "%.4f\n", $2 - $1 }'
-}
+tar_once() { seconds bsdtar -cf "$work/out.tar" -C "$work" "$1"; }
 rar_once() {
     printf '%s\\*.*\r\n' "$work/$1" > "$work/list.lst"
     printf 'CD %s\r\nRAR a -r out.rar @list.lst\r\n' "$work" > "$work/rar.cmd"
-    sync
-    t0=$(now); "$cmd" "$work/rar.cmd" > /dev/null; t1=$(now)
-    echo "$t0 $t1" | awk '{ printf "%.4f\n", $2 - $1 }'
-}
-once() {
-    rm -f "$work/out.tar" "$work/out.rar"
-    if [ $(($2 % 2)) -eq 1 ]; then
-        a=$(tar_once "$1"); b=$(rar_once "$1")
-    else
-        b=$(rar_once "$1"); a=$(tar_once "$1")
-    fi
-    echo "$a $b"
+    seconds "$cmd" "$work/rar.cmd"
 }
 
 for set in small large; do
     cat "$work/$set"/*/* > /dev/null 2>&1 || cat "$work/$set"/* > /dev/null
     : > "$work/times"
     for run in 1 2 3 4 5; do
-        once "$set" "$run" >> "$work/times"
+        rm -f "$work/out.tar" "$work/out.rar"
+        pair "$run" tar_once rar_once "$set" >> "$work/times"
     done
     bsdtar -tf "$work/out.rar" > /dev/null || { echo "$set: archive unreadable" >&2; exit 1; }
-    awk -v set="$set" 'NR == 1 || $1 < ref { ref = $1 } NR == 1 || $2 < ours { ours = $2 }
-        END { printf "%-6s RAR %.3f s   bsdtar -cf %.3f s   ratio %.2f\n", set, ours, ref, ours / ref }' "$work/times"
+    best "$set" RAR "bsdtar -cf" "$work/times"
 done

@@ -1,6 +1,7 @@
 #include "ftp/FtpExeCommand.h"
 
 #include "ftp/cFTP.h"
+#include "platform/CommandSupport.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
 
@@ -52,14 +53,6 @@ QString unquote(const QString& text) {
     if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
         return t.mid(1, t.size() - 2);
     return t;
-}
-
-QString localPath(const QString& path, const ScriptContext& context) {
-    const QString native = PathResolver::native(path);
-    const QString full = QDir::isRelativePath(native) && !context.currentDir.isEmpty()
-                             ? QDir(context.currentDir).filePath(native)
-                             : native;
-    return PathResolver::resolve(full);
 }
 
 class Session {
@@ -165,7 +158,7 @@ bool Session::run(const QString& line, bool* failed) {
         }
         if (!needConnection(QStringLiteral("put ") + given, failed))
             return false;
-        const QString local = localPath(given, context_);
+        const QString local = CommandSupport::resolveArgument(given, context_);
         const QFileInfo info(local);
         if (!info.isFile()) {
             *failed = true;
@@ -214,7 +207,7 @@ bool ftpExeCommand(const QStringList& args, ScriptContext& context) {
         return fail(context, QStringLiteral("falta el archivo de órdenes (-s:ARCHIVO); no hay "
                                             "modo interactivo."));
 
-    const QString path = localPath(scriptFile, context);
+    const QString path = CommandSupport::resolveArgument(scriptFile, context);
     QStringList lines;
     QString why;
     if (!LineFile::readLines(path, &lines, &why))

@@ -179,18 +179,16 @@ bool CronScheduler::create(const Task& task, bool replace, QString* error) {
     QLockFile lock(lockPath());
     if (!takeLock(lock, error))
         return false;
-    QByteArray content;
-    if (!read(&content, error))
+    QList<QByteArray> lines;
+    bool found = false;
+    if (!linesWithout(task.name, &lines, &found, error))
         return false;
-    QList<QByteArray> lines = splitLines(content);
-    const qsizetype before = lines.size();
-    lines.removeIf([&](const QByteArray& line) { return isLineOf(line, task.name); });
-    if (lines.size() != before && !replace) {
+    if (found && !replace) {
         *error = QStringLiteral("ERROR: La tarea programada \"%1\" ya existe.").arg(task.name);
         return false;
     }
     lines.append(lineFor(task));
-    return write(lines.join('\n') + '\n', error);
+    return writeLines(lines, error);
 }
 
 bool CronScheduler::remove(const QString& name, QString* error) {
@@ -214,21 +212,37 @@ bool CronScheduler::remove(const QString& name, QString* error) {
     return removed;
 }
 
-QString CronScheduler::spoolFolder() { return QStringLiteral("/var/spool/cron/crontabs"); }
+QString CronScheduler::spoolFolder() {
+    return QStringLiteral("/var/spool/cron/crontabs");
+}
 
 bool CronScheduler::removeHere(const QString& name, QString* error) {
     QLockFile lock(lockPath());
     if (!takeLock(lock, error))
         return false;
-    QByteArray content;
-    if (!read(&content, error))
+    QList<QByteArray> lines;
+    bool found = false;
+    if (!linesWithout(name, &lines, &found, error))
         return false;
-    QList<QByteArray> lines = splitLines(content);
-    const qsizetype before = lines.size();
-    lines.removeIf([&](const QByteArray& line) { return isLineOf(line, name); });
-    if (lines.size() == before) {
+    if (!found) {
         *error = QStringLiteral("ERROR: El sistema no puede encontrar el archivo especificado.");
         return false;
     }
+    return writeLines(lines, error);
+}
+
+bool CronScheduler::linesWithout(const QString& name, QList<QByteArray>* lines, bool* found,
+                                 QString* error) const {
+    QByteArray content;
+    if (!read(&content, error))
+        return false;
+    *lines = splitLines(content);
+    const qsizetype before = lines->size();
+    lines->removeIf([&](const QByteArray& line) { return isLineOf(line, name); });
+    *found = lines->size() != before;
+    return true;
+}
+
+bool CronScheduler::writeLines(const QList<QByteArray>& lines, QString* error) const {
     return write(lines.isEmpty() ? QByteArray() : lines.join('\n') + '\n', error);
 }

@@ -45,6 +45,10 @@ public:
 
 private:
     bool removeHere(const QString& name, QString* error);
+    // The crontab's lines without those of the task; `found` tells whether it had any.
+    bool linesWithout(const QString& name, QList<QByteArray>* lines, bool* found,
+                      QString* error) const;
+    bool writeLines(const QList<QByteArray>& lines, QString* error) const;
     bool checkUser(QString* error) const;
     QStringList userArguments() const;
     bool read(QByteArray* content, QString* error) const;

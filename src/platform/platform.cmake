@@ -1,3 +1,4 @@
 target_sources(tarvex_core PRIVATE
+  ProcessWait.h ProcessWait.cpp
   ScriptCommand.h
   SettingsStore.h SettingsStore.cpp)

@@ -4,17 +4,15 @@
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/GrabaLog.h"
 #include "platform/CommandSupport.h"
+#include "platform/ProcessWait.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
-#include <QTimer>
 
 namespace {
 
@@ -35,21 +33,6 @@ void saveTranscript(const QString& cual, const QByteArray& output) {
     // A record for the operator; a transcript that cannot be written does not change the
     // outcome of the run.
     LineFile::saveWhole(runTranscriptPath(cual), output);
-}
-
-// Waits up to a second for the script while the window's events run. Once the application
-// is quitting, nested event loops no longer run, so the wait falls back to a plain one.
-void waitForScript(QProcess& process) {
-    QCoreApplication::processEvents();
-    if (process.state() == QProcess::NotRunning)
-        return;
-    QEventLoop loop;
-    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    if (process.state() == QProcess::NotRunning)
-        return;
-    if (loop.exec() == -1)
-        process.waitForFinished(1000);
 }
 
 } // namespace
@@ -111,7 +94,7 @@ void EjecutarBck(FrmBck& window, const QString& Cual, const QString& Destino) {
         show(label, symbol < 0 ? runningText : runningText + QString::fromUtf16(kSpinner[symbol]));
         bar->setValue(30);
         symbol = (symbol + 1) % kSpinnerSize;
-        waitForScript(process);
+        waitOneSecond(process);
     } while (process.state() != QProcess::NotRunning);
     transcript += process.readAll();
 

@@ -1,6 +1,7 @@
 #include "script/ChildProcess.h"
 
-#include <QCoreApplication>
+#include "platform/ProcessWait.h"
+
 #include <QDir>
 #include <QProcess>
 
@@ -17,10 +18,7 @@ bool runAndWait(const QString& program, const QStringList& arguments,
                      .arg(QDir::toNativeSeparators(program), process.errorString());
         return false;
     }
-    // waitForFinished returns as soon as the program ends, so a short run costs no full second.
-    while (process.state() != QProcess::NotRunning) {
-        QCoreApplication::processEvents();
-        process.waitForFinished(1000);
-    }
+    while (process.state() != QProcess::NotRunning)
+        waitOneSecond(process);
     return true;
 }

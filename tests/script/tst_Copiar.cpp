@@ -1,5 +1,6 @@
 #include "platform/CrontabGuard.h"
 #include "script/Copiar.h"
+#include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
 #include "util/Ansi.h"
@@ -18,17 +19,6 @@
 namespace {
 
 using Fields = QList<QPair<QString, QString>>;
-
-// The 37 keys in the order the editor writes them.
-const char* const kKeys[] = {
-    "Nombre:",        "TipoCopia:",      "Destino:",      "DRIVE:",         "DROPBOX:",
-    "USAFTP:",        "USERRED:",        "PASSRED:",      "SERVERRED:",     "ZIPNAME:",
-    "ZIPCONTRASENA:", "MANUAL:",         "AUTO:",         "TODOSDIAS:",     "HSTODOSDIAS:",
-    "LUNES:",         "HSLUNES:",        "MARTES:",       "HSMARTES:",      "MIERCOLES:",
-    "HSMIERCOLES:",   "JUEVES:",         "HSJUEVES:",     "VIERNES:",       "HSVIERNES:",
-    "SABADO:",        "HSSABADO:",       "DOMINGO:",      "HSDOMINGO:",     "APAGARSISTEMA:",
-    "EJECUTAANTES:",  "EJECUTADESPUES:", "USUARIOLOCAL:", "PASSWORDLOCAL:", "CUENTAEMAIL:",
-    "MAILINFORME:",   "MAILMENSUAL:"};
 
 QByteArray crlf(QByteArray text) {
     return text.replace("\n", "\r\n");
@@ -111,35 +101,11 @@ void TestCopiar::init() {
 
 void TestCopiar::writeDefinition(const QString& name, const Fields& fields,
                                  const QStringList& selection) const {
-    QByteArray header;
-    for (const char* key : kKeys) {
-        QString value;
-        if (QLatin1String(key) == QLatin1String("Nombre:"))
-            value = name;
-        else if (QByteArray(key).contains("DRIVE") || QByteArray(key).contains("DROPBOX") ||
-                 QByteArray(key).contains("USAFTP") || !QByteArray(key).startsWith("HS"))
-            value = QStringLiteral("NO");
-        for (const auto& field : fields)
-            if (field.first.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
-                value = field.second;
-        // Free-text keys are empty unless given.
-        static const QByteArrayList texts = {
-            "TipoCopia:",      "Destino:",      "USERRED:",       "PASSRED:",
-            "SERVERRED:",      "ZIPNAME:",      "ZIPCONTRASENA:", "EJECUTAANTES:",
-            "EJECUTADESPUES:", "USUARIOLOCAL:", "PASSWORDLOCAL:", "CUENTAEMAIL:"};
-        if (texts.contains(QByteArray(key)) && value == QLatin1String("NO"))
-            value.clear();
-        header += '"' + Ansi::encode(QLatin1String(key) + value) + "\"\r\n";
-    }
-    home_.write(QStringLiteral("Datos/") + name + QStringLiteral("_CAB.txt"), header);
-    QByteArray det;
-    for (const QString& entry : selection)
-        det += '"' +
-               Ansi::encode((entry.endsWith(QLatin1String("*.*")) ? QStringLiteral("DIR@")
-                                                                  : QStringLiteral("ARC@")) +
-                            entry) +
-               "\"\r\n";
-    home_.write(QStringLiteral("Datos/") + name + QStringLiteral("_DET.txt"), det);
+    QMap<QString, QString> values;
+    for (const auto& field : fields)
+        values.insert(field.first.chopped(field.first.endsWith(QLatin1Char(':')) ? 1 : 0),
+                      field.second);
+    DefinitionFixture::write(name, values, selection);
 }
 
 QByteArray TestCopiar::expected(const QString& fixture) const {
