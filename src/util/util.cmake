@@ -8,6 +8,7 @@ target_sources(tarvex_core PRIVATE
   ProgramFolder.h ProgramFolder.cpp
   KeyedLine.h
   Utilidades.h Utilidades.cpp
+  RetryStep.h RetryStep.cpp
   ExisteArchivo.h ExisteArchivo.cpp)
 
 target_sources(tarvex_gui PRIVATE

@@ -1,0 +1,2 @@
+target_sources(tarvex_gui PRIVATE
+  EditorGateway.h EditorGateway.cpp)
