@@ -4,5 +4,4 @@ target_sources(tarvex_core PRIVATE
 target_sources(tarvex_gui PRIVATE
   FrmSplash.h FrmSplash.cpp FrmSplash.ui
   FrmBck.h FrmBck.cpp FrmBck.ui
-  ActualizarListaNew.h ActualizarListaNew.cpp
   Startup.h Startup.cpp)

@@ -1,2 +1,3 @@
 target_sources(tarvex_gui PRIVATE
-  EditorGateway.h EditorGateway.cpp)
+  EditorGateway.h EditorGateway.cpp
+  SelectionEntries.h SelectionEntries.cpp)

@@ -16,4 +16,5 @@ target_sources(tarvex_gui PRIVATE
   FormUtilidades.h FormUtilidades.cpp
   ControlArray.h ControlArray.cpp
   clsCommonDialog.h clsCommonDialog.cpp
-  SeleccionaDirectorio.h SeleccionaDirectorio.cpp)
+  SeleccionaDirectorio.h SeleccionaDirectorio.cpp
+  ActualizarListaNew.h ActualizarListaNew.cpp)

@@ -1,3 +1,2 @@
 tarvex_add_test(tst_Startup SOURCES ${TEST_DIR}/tst_Startup.cpp LIBS tarvex_gui)
 tarvex_add_test(tst_FrmSplash SOURCES ${TEST_DIR}/tst_FrmSplash.cpp LIBS tarvex_gui)
-tarvex_add_test(tst_ActualizarListaNew SOURCES ${TEST_DIR}/tst_ActualizarListaNew.cpp LIBS tarvex_gui)

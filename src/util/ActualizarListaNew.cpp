@@ -1,4 +1,4 @@
-#include "app/ActualizarListaNew.h"
+#include "util/ActualizarListaNew.h"
 
 #include <QComboBox>
 #include <QListWidget>

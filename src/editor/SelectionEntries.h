@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QTreeWidget;
+
+// The entries of the editor's selection list (LstDirectorio2): a file path, or a folder path
+// ending in "*.*". Both loading and the selection tools add entries through here, so every
+// entry has its check box and the picture of its kind.
+namespace SelectionEntries {
+
+// Appends an unchecked entry with the file picture or the folder picture.
+void append(QTreeWidget* list, const QString& text, bool folder);
+
+// True for an entry whose text, trimmed, ends in "*.*" (any case): it is stored as a folder.
+bool isFolderText(const QString& text);
+
+} // namespace SelectionEntries
