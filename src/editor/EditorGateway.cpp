@@ -3,8 +3,12 @@
 // Placeholder until the editor window lands: the calls link and do nothing.
 namespace EditorGateway {
 
-void abrirNueva(QWidget*) {}
+bool abrirNueva(QWidget*) {
+    return false;
+}
 
-void ValidaCampo(QLineEdit*) {}
+bool ValidaCampo(QLineEdit*) {
+    return false;
+}
 
 } // namespace EditorGateway

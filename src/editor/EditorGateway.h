@@ -4,16 +4,16 @@ class QLineEdit;
 class QWidget;
 
 // How the main window opens the definition editor. Both calls return when the editor has
-// been closed; the caller refreshes its list.
+// been closed, true when a definition was saved: the caller then refreshes its list.
 namespace EditorGateway {
 
 // Opens the editor empty, for a new definition, modal above the parent.
-void abrirNueva(QWidget* parent);
+bool abrirNueva(QWidget* parent);
 
 // ValidaCampo: the main window's name field names a definition. An empty (trimmed) name
 // shows "Debe informar el campo"; a definition whose header file is gone shows "Los archivos
 // de la definición seleccionada han sido eliminados"; otherwise the editor opens with it
 // loaded (Asignar_Datos), modal above the field's window.
-void ValidaCampo(QLineEdit* campo);
+bool ValidaCampo(QLineEdit* campo);
 
 } // namespace EditorGateway
