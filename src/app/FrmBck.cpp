@@ -1,7 +1,7 @@
 #include "app/FrmBck.h"
 
 #include "app/LlenarListVW.h"
-#include "run/ReportCommand.h"
+#include "app/ReportCommand.h"
 #include "ui_FrmBck.h"
 #include "util/ControlArray.h"
 #include "util/FormUtilidades.h"
@@ -62,6 +62,15 @@ FrmBck::~FrmBck() {
 
 FrmBck* FrmBck::instance() {
     return mainWindow;
+}
+
+void FrmBck::showRunText(const QString& text) {
+    ui->LblProceso->setText(text);
+    ui->LblProceso->repaint();
+}
+
+void FrmBck::setRunValue(int value) {
+    ui->Barra->setValue(value);
 }
 
 void FrmBck::InicializaPantalla() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/RunProgress.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -12,7 +14,7 @@ class FrmBck;
 }
 
 // The main window: toolbar, definition list and the progress strip of a run.
-class FrmBck : public QDialog {
+class FrmBck : public QDialog, public RunProgress {
     Q_OBJECT
 public:
     explicit FrmBck(QWidget* parent = nullptr);
@@ -43,6 +45,9 @@ public:
     QLabel* statusLabel() const;
     QProgressBar* progressBar() const;
     QToolBar* toolbar() const;
+    // A run's progress, in the status strip.
+    void showRunText(const QString& text) override;
+    void setRunValue(int value) override;
     // The hidden definition-name field (the member of txtfields whose DataField is NOMBRE).
     QString definitionNameField() const;
     void setDefinitionNameField(const QString& name);

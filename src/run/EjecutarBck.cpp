@@ -1,6 +1,5 @@
 #include "run/EjecutarBck.h"
 
-#include "app/FrmBck.h"
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/GrabaLog.h"
 #include "platform/CommandSupport.h"
@@ -10,20 +9,13 @@
 #include "util/ProgramFolder.h"
 
 #include <QDir>
-#include <QLabel>
 #include <QProcess>
-#include <QProgressBar>
 
 namespace {
 
 const char16_t* const kSpinner[] = {u"·", u"°", u"o", u"O", u"0", u"@"};
 constexpr int kSpinnerSize = int(std::size(kSpinner));
 const QLatin1String kFailedStatus("Error al Procesar");
-
-void show(QLabel* label, const QString& text) {
-    label->setText(text);
-    label->repaint();
-}
 
 QString interpreterPath() {
     return ProgramFolder::executableDir() + QStringLiteral("/tarvex-cmd");
@@ -61,15 +53,12 @@ int countDestinationFiles(const QString& destino) {
     return count;
 }
 
-void EjecutarBck(FrmBck& window, const QString& Cual, const QString& Destino) {
-    QProgressBar* bar = window.progressBar();
-    QLabel* label = window.statusLabel();
-    bar->setRange(0, 100);
-    bar->setValue(0);
+void EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino) {
+    progress.setRunValue(0);
     const QString runningText = QStringLiteral("REALIZANDO COPIA DE SEGURIDAD DE [") + Cual +
                                 QStringLiteral("]. ESPERE POR FAVOR...");
-    show(label, runningText);
-    bar->setValue(10);
+    progress.showRunText(runningText);
+    progress.setRunValue(10);
 
     const QString script = PathResolver::resolve(
         ProgramFolder::datos() + CataloguePaths::stem(Cual) + QStringLiteral(".cmd"));
@@ -91,33 +80,28 @@ void EjecutarBck(FrmBck& window, const QString& Cual, const QString& Destino) {
 
     int symbol = -1; // no symbol on the first pass
     do {
-        show(label, symbol < 0 ? runningText : runningText + QString::fromUtf16(kSpinner[symbol]));
-        bar->setValue(30);
+        progress.showRunText(symbol < 0 ? runningText
+                                        : runningText + QString::fromUtf16(kSpinner[symbol]));
+        progress.setRunValue(30);
         symbol = (symbol + 1) % kSpinnerSize;
         waitOneSecond(process);
     } while (process.state() != QProcess::NotRunning);
     transcript += process.readAll();
 
-    bar->setValue(50);
+    progress.setRunValue(50);
     const bool succeeded = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     const int count = succeeded ? countDestinationFiles(Destino) : 0;
-    bar->setValue(80);
+    progress.setRunValue(80);
     saveTranscript(Cual, transcript);
     if (succeeded) {
         GrabaLog(Cual, QStringLiteral("CORRECTO. %1 Archivos.").arg(count), QString());
-        show(label, QStringLiteral("COPIA DE SEGURIDAD DE [") + Cual +
-                        QStringLiteral("] REALIZADA CORRECTAMENTE."));
+        progress.showRunText(QStringLiteral("COPIA DE SEGURIDAD DE [") + Cual +
+                             QStringLiteral("] REALIZADA CORRECTAMENTE."));
     } else {
         GrabaLog(Cual, kFailedStatus, QString());
-        show(label, QStringLiteral("ERROR EN LA COPIA DE SEGURIDAD DE [") + Cual +
-                        QStringLiteral("]. VEA EL DETALLE EN ") + Cual +
-                        QStringLiteral("_Salida.txt"));
+        progress.showRunText(QStringLiteral("ERROR EN LA COPIA DE SEGURIDAD DE [") + Cual +
+                             QStringLiteral("]. VEA EL DETALLE EN ") + Cual +
+                             QStringLiteral("_Salida.txt"));
     }
-    window.InicializaPantalla();
-    bar->setValue(100);
-}
-
-void EjecutarBck(const QString& Cual, const QString& Destino) {
-    if (FrmBck* window = FrmBck::instance())
-        EjecutarBck(*window, Cual, Destino);
+    progress.setRunValue(100);
 }

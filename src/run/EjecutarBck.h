@@ -1,20 +1,17 @@
 #pragma once
 
+#include "run/RunProgress.h"
+
 #include <QString>
 
-class FrmBck;
-
-// Runs a definition's generated script now with tarvex-cmd, shows the progress in the main
-// window's status strip while it works, then records the outcome in the run log and
-// refreshes the list. `Cual` is the definition name as typed, `Destino` its destination as
+// Runs a definition's generated script now with tarvex-cmd, reports the progress (status text
+// and bar) while it works, then records the outcome in the run log; the caller shows the new
+// run in its list. `Cual` is the definition name as typed, `Destino` its destination as
 // stored; the files directly in the destination are counted for the log.
 //
 // What tarvex-cmd printed is kept in Datos as NAME_Salida.txt, so the operator can see why
 // a run failed; a script that did not succeed is logged as "Error al Procesar".
-void EjecutarBck(FrmBck& window, const QString& Cual, const QString& Destino);
-
-// The same on the program's main window (FrmBck::instance()).
-void EjecutarBck(const QString& Cual, const QString& Destino);
+void EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino);
 
 // The number of ordinary files the destination names when taken as a file pattern: with a
 // trailing separator every file directly in that folder, otherwise the files matching its

@@ -7,7 +7,7 @@
 #include "run/SmtpTransport.h"
 #include "util/Clock.h"
 #include "util/Operator.h"
-#include "util/Utilidades.h"
+#include "util/RetryStep.h"
 
 namespace {
 
@@ -33,11 +33,24 @@ public:
 
     bool run() {
         constexpr int kSteps = 4;
-        for (int step = 0; step < kSteps;) {
-            const StepResult result = runStep(step);
-            switch (result.failure) {
+        for (int step = 0; step < kSteps; ++step) {
+            // The report's own failures get their own boxes; any other runs under the
+            // Abort / Retry / Ignore box.
+            Failure failure = Failure::None;
+            const StepOutcome outcome = runStep([&](QString* error) {
+                const StepResult result = perform(step);
+                if (result.failure == Failure::Other) {
+                    *error = result.description;
+                    return false;
+                }
+                failure = result.failure;
+                return true;
+            });
+            if (outcome == StepOutcome::Aborted)
+                return false;
+            switch (failure) {
             case Failure::None:
-                ++step;
+            case Failure::Other:
                 break;
             case Failure::AccountIncomplete:
                 Operator::current().message(
@@ -45,7 +58,6 @@ public:
                                    "la configuración de su Cuenta"),
                     QStringLiteral("Aviso al Operador"), Operator::Icon::Critical,
                     Operator::Buttons::Ok);
-                ++step;
                 break;
             case Failure::ServerUnreachable:
                 Operator::current().message(
@@ -60,23 +72,13 @@ public:
                         .arg(MailErrors::kLoginRefused),
                     QString(), Operator::Icon::None, Operator::Buttons::Ok);
                 return false;
-            case Failure::Other: {
-                const int answer = MuestraError(result.description);
-                if (answer == Operator::Retry)
-                    break;
-                if (answer == Operator::Ignore) {
-                    ++step;
-                    break;
-                }
-                return false;
-            }
             }
         }
         return sent_;
     }
 
 private:
-    StepResult runStep(int step) {
+    StepResult perform(int step) {
         switch (step) {
         case 0:
             return configure();

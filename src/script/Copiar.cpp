@@ -3,18 +3,21 @@
 #include "catalogue/CatalogueError.h"
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/CatalogueValue.h"
+#include "catalogue/Definicion.h"
 #include "catalogue/GrabaLog.h"
 #include "catalogue/SelectionList.h"
 #include "platform/CommandSupport.h"
 #include "script/ChildProcess.h"
-#include "script/CrearArchivo.h"
 #include "script/ProcesaDestino.h"
 #include "script/ScriptValues.h"
 #include "script/TaskSchedule.h"
+#include "util/Ansi.h"
 #include "util/ExisteArchivo.h"
+#include "util/LineFile.h"
 #include "util/Operator.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
+#include "util/RetryStep.h"
 #include "util/Utilidades.h"
 
 #include <QDir>
@@ -22,26 +25,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-enum class Outcome { Done, Ignored, Aborted };
-
-// One step of the generation, repeated while the operator answers Retry.
-Outcome attempt(const std::function<bool(QString* error)>& step) {
-    for (;;) {
-        QString error;
-        if (step(&error))
-            return Outcome::Done;
-        const int answer = MuestraError(error);
-        if (answer == Operator::Retry)
-            continue;
-        return answer == Operator::Ignore ? Outcome::Ignored : Outcome::Aborted;
-    }
-}
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(PathResolver::native(path));
@@ -78,6 +65,34 @@ bool makeFolder(const QString& path, QString* error) {
     return false;
 }
 
+// The lines of one generated file (Windows-1252, CR LF), gathered before the file is written.
+class Lines {
+public:
+    void add(const QString& line) {
+        text_ += line;
+        text_ += QLatin1String("\r\n");
+    }
+    bool isEmpty() const { return text_.isEmpty(); }
+    QByteArray bytes() const { return Ansi::encode(text_); }
+
+private:
+    QString text_;
+};
+
+// Replaces a generated file in one piece: cron may start the script at any moment, and a
+// generation cut short must leave the previous file whole, never part of a new one.
+bool writeWhole(const QString& path, const Lines& lines) {
+    const QByteArray bytes = lines.bytes();
+    return runStep([&](QString* error) {
+               QString reason;
+               if (LineFile::saveWhole(path, bytes, &reason))
+                   return true;
+               *error = QStringLiteral("No se puede escribir el archivo %1: %2.")
+                            .arg(shown(path), reason);
+               return false;
+           }) != StepOutcome::Aborted;
+}
+
 class Generation {
 public:
     explicit Generation(const QString& nombre) : nombre_(nombre) {}
@@ -85,183 +100,162 @@ public:
     void run();
 
 private:
-    bool readValues();
+    bool load();
     bool makeDatedFolder();
-    bool writeScript();
-    bool writeCopyLines();
+    bool readSelection();
+    void buildScript();
+    void buildCopyLines();
     bool writeSourceList();
     bool registerTasks();
-    Outcome readSelection(QList<SelectionList::Entry>* entries);
 
-    void scriptLine(const QString& line) {
-        CrearArchivo(scriptPath_, line, firstScriptLine_);
-        firstScriptLine_ = false;
-    }
-    void ftpLine(const QString& line) {
-        CrearArchivo(ftpPath_, line, firstFtpLine_);
-        firstFtpLine_ = false;
-    }
     QString datos(const QString& name) const { return ProgramFolder::datos() + name; }
 
     QString nombre_;
+    Definicion definicion_;
     ScriptValues v_;
+    QList<SelectionList::Entry> entries_;
+    Lines script_;
+    Lines ftp_;
     QString scriptPath_;
-    QString ftpPath_;
-    bool firstScriptLine_ = true;
-    bool firstFtpLine_ = true;
 };
 
 void Generation::run() {
-    if (!readValues())
+    if (!load())
         return;
     scriptPath_ = datos(v_.stem + QStringLiteral(".cmd"));
-    ftpPath_ = datos(v_.stem + QStringLiteral("_comandos.txt"));
     if (v_.tipoCopia == QLatin1String("CD") && !makeDatedFolder())
         return;
-    if (!writeScript())
+    if (!readSelection())
+        return;
+    buildScript();
+    // The files the script refers to come first, so the new script never meets old ones.
+    if (v_.ftp && !writeWhole(datos(v_.stem + QStringLiteral("_comandos.txt")), ftp_))
         return;
     if (!writeSourceList())
+        return;
+    if (!writeWhole(scriptPath_, script_))
         return;
     registerTasks();
 }
 
-bool Generation::readValues() {
-    const Outcome outcome = attempt([&](QString* error) {
+bool Generation::load() {
+    const StepOutcome outcome = runStep([&](QString* error) {
         try {
-            v_ = ScriptValues::read(nombre_);
+            definicion_ = Definicion::load(nombre_);
             return true;
         } catch (const CatalogueError& failure) {
             *error = readFailure(CataloguePaths::header(nombre_), failure);
             return false;
         }
     });
-    if (outcome == Outcome::Ignored)
-        v_ = ScriptValues::forName(nombre_);
-    return outcome != Outcome::Aborted;
+    if (outcome == StepOutcome::Aborted)
+        return false;
+    // An ignored header leaves every value empty, the schedule included.
+    v_ = outcome == StepOutcome::Done ? ScriptValues::from(nombre_, definicion_)
+                                      : ScriptValues::forName(nombre_);
+    return true;
 }
 
 bool Generation::makeDatedFolder() {
     const QString folder = AgregaBarra(localFolder(v_.destino)) + v_.carpetaFechada;
-    return attempt([&](QString* error) { return makeFolder(folder, error); }) != Outcome::Aborted;
+    return runStep([&](QString* error) { return makeFolder(folder, error); }) !=
+           StepOutcome::Aborted;
 }
 
-Outcome Generation::readSelection(QList<SelectionList::Entry>* entries) {
-    entries->clear();
-    return attempt([&](QString* error) {
-        try {
-            *entries = SelectionList::read(nombre_);
-            return true;
-        } catch (const CatalogueError& failure) {
-            *error = readFailure(CataloguePaths::selection(nombre_), failure);
-            return false;
-        }
-    });
+bool Generation::readSelection() {
+    return runStep([&](QString* error) {
+               try {
+                   entries_ = SelectionList::read(nombre_);
+                   return true;
+               } catch (const CatalogueError& failure) {
+                   *error = readFailure(CataloguePaths::selection(nombre_), failure);
+                   return false;
+               }
+           }) != StepOutcome::Aborted;
 }
 
-bool Generation::writeScript() {
-    scriptLine(QStringLiteral("@ECHO OFF"));
+void Generation::buildScript() {
+    script_.add(QStringLiteral("@ECHO OFF"));
     if (!v_.antes.isEmpty())
-        scriptLine(QStringLiteral("start ") + v_.antes);
-    scriptLine(QStringLiteral("CD ") + ProcesaDestino(ProgramFolder::datos()));
+        script_.add(QStringLiteral("start ") + v_.antes);
+    script_.add(QStringLiteral("CD ") + ProcesaDestino(ProgramFolder::datos()));
     if (v_.ftp) {
-        ftpLine(QStringLiteral("ftp"));
-        ftpLine(QStringLiteral("open ") + v_.servidor);
-        ftpLine(QStringLiteral("user ") + v_.usuario + QLatin1Char(' ') + v_.clave);
-        ftpLine(QStringLiteral("cd ") + v_.destino);
-        ftpLine(QStringLiteral("binary "));
+        ftp_.add(QStringLiteral("ftp"));
+        ftp_.add(QStringLiteral("open ") + v_.servidor);
+        ftp_.add(QStringLiteral("user ") + v_.usuario + QLatin1Char(' ') + v_.clave);
+        ftp_.add(QStringLiteral("cd ") + v_.destino);
+        ftp_.add(QStringLiteral("binary "));
     }
-    if (!writeCopyLines())
-        return false;
+    buildCopyLines();
     if (!v_.despues.isEmpty())
-        scriptLine(QStringLiteral("start ") + v_.despues);
+        script_.add(QStringLiteral("start ") + v_.despues);
     if (v_.informe)
-        scriptLine(QStringLiteral("start ") +
-                   ProcesaDestino(AgregaBarra(ProgramFolder::executableDir()) +
-                                  QStringLiteral("TARVEX.EXE")) +
-                   QStringLiteral(" @/") + v_.stem);
+        script_.add(QStringLiteral("start ") +
+                    ProcesaDestino(AgregaBarra(ProgramFolder::executableDir()) +
+                                   QStringLiteral("TARVEX.EXE")) +
+                    QStringLiteral(" @/") + v_.stem);
     if (v_.apagar)
-        scriptLine(QStringLiteral("shutdown -s -f -t 10"));
-    return true;
+        script_.add(QStringLiteral("shutdown -s -f -t 10"));
 }
 
-bool Generation::writeCopyLines() {
+void Generation::buildCopyLines() {
     const QString switches = QStringLiteral(" /e /R /Y");
     if (v_.tipoCopia == QLatin1String("CR") || v_.tipoCopia == QLatin1String("CD")) {
-        QList<SelectionList::Entry> entries;
-        if (readSelection(&entries) == Outcome::Aborted)
-            return false;
         QString target = AgregaBarra(v_.scriptDestino);
         if (v_.tipoCopia == QLatin1String("CD"))
             target += v_.carpetaFechada;
-        for (const SelectionList::Entry& entry : entries)
-            scriptLine(QStringLiteral("XCOPY ") + ProcesaDestino(entry.path) + QLatin1Char(' ') +
-                       target + switches);
-        return true;
+        const QString tail = QLatin1Char(' ') + target + switches;
+        for (const SelectionList::Entry& entry : entries_)
+            script_.add(QStringLiteral("XCOPY ") + ProcesaDestino(entry.path) + tail);
+        return;
     }
     if (!v_.isRar())
-        return true;
+        return;
     const QString archive = ProcesaDestino(v_.archivo + QStringLiteral(".RAR"));
-    scriptLine(QStringLiteral("RAR a -r ") + archive + QStringLiteral(" @FUENTES_") + v_.stem +
-               QStringLiteral(".LST"));
+    script_.add(QStringLiteral("RAR a -r ") + archive + QStringLiteral(" @FUENTES_") + v_.stem +
+                QStringLiteral(".LST"));
     if (v_.ftp) {
-        ftpLine(QStringLiteral("put ") + v_.archivo + QStringLiteral(".RAR"));
-        ftpLine(QStringLiteral("quit "));
-        scriptLine(QStringLiteral("ftp.exe -n -i -s:") + v_.stem + QStringLiteral("_comandos.txt"));
+        ftp_.add(QStringLiteral("put ") + v_.archivo + QStringLiteral(".RAR"));
+        ftp_.add(QStringLiteral("quit "));
+        script_.add(QStringLiteral("ftp.exe -n -i -s:") + v_.stem +
+                    QStringLiteral("_comandos.txt"));
     } else {
-        scriptLine(QStringLiteral("XCOPY ") + archive + QLatin1Char(' ') + v_.scriptDestino +
-                   switches);
+        script_.add(QStringLiteral("XCOPY ") + archive + QLatin1Char(' ') + v_.scriptDestino +
+                    switches);
     }
-    scriptLine(QStringLiteral("DEL ") + archive + QLatin1Char(' '));
-    return true;
+    script_.add(QStringLiteral("DEL ") + archive + QLatin1Char(' '));
 }
 
 bool Generation::writeSourceList() {
     const QString path =
         ProgramFolder::datos() + QStringLiteral("FUENTES_") + v_.stem + QStringLiteral(".lst");
-    if (attempt([&](QString* error) { return removeIfPresent(path, error); }) == Outcome::Aborted)
-        return false;
-    QList<SelectionList::Entry> entries;
-    if (readSelection(&entries) == Outcome::Aborted)
-        return false;
-    bool first = true;
-    for (const SelectionList::Entry& entry : entries) {
-        CrearArchivo(path, entry.path, first);
-        first = false;
-    }
-    return true;
+    Lines list;
+    for (const SelectionList::Entry& entry : entries_)
+        list.add(entry.path);
+    // An empty selection has no list at all.
+    if (list.isEmpty())
+        return runStep([&](QString* error) { return removeIfPresent(path, error); }) !=
+               StepOutcome::Aborted;
+    return writeWhole(path, list);
 }
 
 bool Generation::registerTasks() {
     const QString path = datos(QStringLiteral("TAREAP_") + v_.stem + QStringLiteral(".cmd"));
-    if (attempt([&](QString* error) { return removeIfPresent(path, error); }) == Outcome::Aborted)
+    Lines tasks;
+    for (const QString& line : TaskSchedule::from(definicion_).lines(v_.stem, scriptPath_))
+        tasks.add(line);
+    if (!writeWhole(path, tasks))
         return false;
-    TaskSchedule schedule;
-    const Outcome read = attempt([&](QString* error) {
-        try {
-            schedule = TaskSchedule::read(nombre_);
-            return true;
-        } catch (const CatalogueError& failure) {
-            *error = readFailure(CataloguePaths::header(nombre_), failure);
-            return false;
-        }
-    });
-    if (read == Outcome::Aborted)
-        return false;
-    bool first = true;
-    for (const QString& line : schedule.lines(v_.stem, scriptPath_)) {
-        CrearArchivo(path, line, first);
-        first = false;
-    }
 
     const QString interpreter =
         AgregaBarra(ProgramFolder::executableDir()) + QStringLiteral("tarvex-cmd");
-    const Outcome started = attempt([&](QString* error) {
+    const StepOutcome started = runStep([&](QString* error) {
         return runAndWait(interpreter, {PathResolver::resolve(path)},
                           PathResolver::resolve(ProgramFolder::datos()), error);
     });
-    if (started == Outcome::Ignored)
+    if (started == StepOutcome::Ignored)
         GrabaLog(nombre_, QStringLiteral("Error al Generar"), QString());
-    return started == Outcome::Done;
+    return started == StepOutcome::Done;
 }
 
 } // namespace

@@ -5,9 +5,10 @@
 // Compiles a saved definition into its command script (Datos/STEM.cmd), writes the FTP command
 // file and the RAR source list beside it, then writes the task script (Datos/TAREAP_STEM.cmd)
 // and runs it with tarvex-cmd to rebuild the definition's scheduled tasks, waiting for it.
-// `Cual` is the definition name as typed.
+// `Cual` is the definition name as typed. The header and the selection list are each read
+// once; each file is built in memory and replaces the old one in one piece.
 //
 // A step that fails asks the operator through the Abort / Retry / Ignore box ("Aviso al
-// operador"): Retry repeats the step, Ignore goes on with the next one, Abort leaves what has
-// been written so far.
+// operador"): Retry repeats the step, Ignore goes on with the next one, Abort leaves the files
+// not yet written as they were.
 void Copiar(const QString& Cual);

@@ -1,15 +1,11 @@
 #include "script/ScriptValues.h"
 
 #include "catalogue/CataloguePaths.h"
-#include "catalogue/ObtieneDato.h"
+#include "catalogue/Definicion.h"
 #include "script/ProcesaDestino.h"
 #include "util/Clock.h"
 
 namespace {
-
-bool isYes(const QString& flag) {
-    return flag.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
-}
 
 QString underscored(QString text) {
     return text.replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -32,29 +28,27 @@ ScriptValues ScriptValues::forName(const QString& nombre) {
     return v;
 }
 
-ScriptValues ScriptValues::read(const QString& nombre) {
-    const auto field = [&](const char* dato) { return ObtieneDato(nombre, QLatin1String(dato)); };
+ScriptValues ScriptValues::from(const QString& nombre, const Definicion& d) {
     ScriptValues v = forName(nombre);
-    v.informe = isYes(field("MAILINFORME")) || isYes(field("INFORMEMENSUAL"));
-    v.tipoCopia = field("TipoCopia").toUpper();
+    v.informe = Definicion::isYes(d.MailInforme) || Definicion::isYes(d.InformeMensual);
+    v.tipoCopia = d.TipoCopia.toUpper();
     if (v.tipoCopia.isEmpty())
         v.tipoCopia = QStringLiteral("RA");
-    v.ftp = isYes(field("USAFTP"));
-    v.destino = field("DESTINO");
+    v.ftp = Definicion::isYes(d.UsaFtp);
+    v.destino = d.Destino;
     // The remote directory of an FTP definition is quoted as well: an XCOPY line aimed at it
     // must not fall apart at a space.
     v.scriptDestino = ProcesaDestino(v.destino);
-    const QString zipName = field("ZIPNAME");
-    v.archivo = underscored(zipName.isEmpty() ? v.stem + QStringLiteral("_BCK") : zipName);
+    v.archivo = underscored(d.ZipName.isEmpty() ? v.stem + QStringLiteral("_BCK") : d.ZipName);
     if (v.tipoCopia == QLatin1String("RA"))
         v.archivo = v.stem + QStringLiteral("_BCK_") + v.fecha;
-    v.antes = field("EJECUTAANTES").trimmed();
-    v.despues = field("EJECUTADESPUES").trimmed();
-    v.apagar = isYes(field("APAGARSISTEMA"));
+    v.antes = d.EjecutaAntes.trimmed();
+    v.despues = d.EjecutaDespues.trimmed();
+    v.apagar = Definicion::isYes(d.ApagarSistema);
     if (v.ftp) {
-        v.servidor = field("SERVERRED");
-        v.usuario = field("USERRED");
-        v.clave = field("PASSRED");
+        v.servidor = d.ServerRed;
+        v.usuario = d.UserRed;
+        v.clave = d.PassRed;
     }
     return v;
 }

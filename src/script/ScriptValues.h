@@ -2,9 +2,11 @@
 
 #include <QString>
 
-// What generation needs from a definition's header, read once per generation and derived as
-// the script wants it: the stem, the copy type, the archive name and dated folder, the
-// destination as the script writes it, and the flags.
+struct Definicion;
+
+// What generation needs from a definition's header, derived as the script wants it: the stem, the
+// copy type, the archive name and dated folder, the destination as the script writes it, and the
+// flags.
 struct ScriptValues {
     QString nombre;         // as typed: names the header, selection list and run log
     QString stem;           // spaces as "_": names the generated files and the tasks
@@ -27,6 +29,6 @@ struct ScriptValues {
 
     // Values of a definition that has no readable header: only the name and its stem.
     static ScriptValues forName(const QString& nombre);
-    // Reads the header fields; throws CatalogueError when the header cannot be read.
-    static ScriptValues read(const QString& nombre);
+    // The values of a loaded header.
+    static ScriptValues from(const QString& nombre, const Definicion& d);
 };

@@ -1,26 +1,31 @@
 #include "script/TaskSchedule.h"
 
-#include "catalogue/ObtieneDato.h"
+#include "catalogue/Definicion.h"
 #include "script/ProcesaDestino.h"
 
 namespace {
 
 struct DayField {
-    const char* flag;
-    const char* time;
+    QString Definicion::*flag;
+    QString Definicion::*time;
     const char* suffix;
     const char* code;
 };
 
 constexpr DayField kDays[] = {
-    {"LUNES", "HSLUNES", "_LUNES", "MON"},
-    {"MARTES", "HSMARTES", "_MARTES", "TUE"},
-    {"MIERCOLES", "HSMIERCOLES", "_MIERCOLES", "WED"},
-    {"JUEVES", "HSJUEVES", "_JUEVES", "THU"},
-    {"VIERNES", "HSVIERNES", "_VIERNES", "FRI"},
-    {"SABADO", "HSSABADO", "_SABADO", "SAT"},
-    {"DOMINGO", "HSDOMINGO", "_DOMINGO", "SUN"},
+    {&Definicion::Lunes, &Definicion::HsLunes, "_LUNES", "MON"},
+    {&Definicion::Martes, &Definicion::HsMartes, "_MARTES", "TUE"},
+    {&Definicion::Miercoles, &Definicion::HsMiercoles, "_MIERCOLES", "WED"},
+    {&Definicion::Jueves, &Definicion::HsJueves, "_JUEVES", "THU"},
+    {&Definicion::Viernes, &Definicion::HsViernes, "_VIERNES", "FRI"},
+    {&Definicion::Sabado, &Definicion::HsSabado, "_SABADO", "SAT"},
+    {&Definicion::Domingo, &Definicion::HsDomingo, "_DOMINGO", "SUN"},
 };
+
+// Flags are read with spaces around them dropped.
+bool yes(const QString& flag) {
+    return Definicion::isYes(flag.trimmed());
+}
 
 QString timeOrNoon(const QString& time) {
     return time.isEmpty() ? QStringLiteral("12:00:00") : time;
@@ -28,24 +33,22 @@ QString timeOrNoon(const QString& time) {
 
 } // namespace
 
-TaskSchedule TaskSchedule::read(const QString& nombre) {
-    const auto field = [&](const char* dato) {
-        return ObtieneDato(nombre, QLatin1String(dato)).trimmed();
-    };
-    const auto isYes = [](const QString& flag) {
-        return flag.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
-    };
+TaskSchedule TaskSchedule::from(const Definicion& d) {
     TaskSchedule s;
-    s.daily = isYes(field("TODOSDIAS"));
+    // A definition saved as manual keeps its schedule for the day it is automated again, but
+    // none of it may run meanwhile: the copy is made by hand.
+    if (yes(d.Manual) && !yes(d.Auto))
+        return s;
+    s.daily = yes(d.TodosDias);
     if (s.daily) {
-        s.dailyTime = timeOrNoon(field("HSTODOSDIAS"));
-        s.user = field("USUARIOLOCAL");
+        s.dailyTime = timeOrNoon(d.HsTodosDias.trimmed());
+        s.user = d.UsuarioLocal.trimmed();
         return s;
     }
     for (const DayField& day : kDays)
-        if (isYes(field(day.flag)))
-            s.days.append(
-                {QLatin1String(day.suffix), QLatin1String(day.code), timeOrNoon(field(day.time))});
+        if (yes(d.*day.flag))
+            s.days.append({QLatin1String(day.suffix), QLatin1String(day.code),
+                           timeOrNoon((d.*day.time).trimmed())});
     return s;
 }
 

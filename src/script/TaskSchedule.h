@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+struct Definicion;
+
 // The schedule of a definition as its task script writes it: the deletion of the eight task
-// names it may have, then the daily task or one weekly task per chosen day.
+// names it may have, then the daily task or one weekly task per chosen day. A definition saved
+// as manual ("MANUAL:" yes, "AUTO:" not yes) has no task, whatever its schedule says.
 struct TaskSchedule {
     struct Day {
         QString suffix; // "_LUNES"
@@ -18,8 +21,7 @@ struct TaskSchedule {
     QString user;
     QList<Day> days; // chosen days, Monday first
 
-    // Reads the schedule fields; throws CatalogueError when the header cannot be read.
-    static TaskSchedule read(const QString& nombre);
+    static TaskSchedule from(const Definicion& d);
 
     // The task script's lines, deletions first. `script` is the backup script's path.
     QStringList lines(const QString& stem, const QString& script) const;

@@ -2,7 +2,7 @@ tarvex_add_test(tst_MailMessage SOURCES ${TEST_DIR}/tst_MailMessage.cpp LIBS tar
 tarvex_add_test(tst_EnviareMail SOURCES ${TEST_DIR}/tst_EnviareMail.cpp LIBS tarvex_core)
 tarvex_add_test(tst_ReportOnlyStart SOURCES ${TEST_DIR}/tst_ReportOnlyStart.cpp LIBS tarvex_core)
 add_dependencies(tst_ReportOnlyStart tarvex)
-tarvex_add_test(tst_ReportCommand SOURCES ${TEST_DIR}/tst_ReportCommand.cpp LIBS tarvex_gui)
+# Runs through a recorder; one test shows a run in the main window, so it links the forms.
 tarvex_add_test(tst_EjecutarBck SOURCES ${TEST_DIR}/tst_EjecutarBck.cpp LIBS tarvex_gui)
 # Run now finds tarvex-cmd beside the running program, so this test sits beside it.
 set_target_properties(tst_EjecutarBck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)

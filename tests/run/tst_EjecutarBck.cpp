@@ -27,26 +27,24 @@ QString runningText(const QString& name) {
            QStringLiteral("]. ESPERE POR FAVOR...");
 }
 
-// Every text the status label shows, in order, as it is painted.
-class LabelRecorder : public QObject {
+// What a run reports, as the main window would show it: each new status text and each new
+// value of the bar.
+class Recorder : public RunProgress {
 public:
-    explicit LabelRecorder(QLabel* label) : label_(label) { label->installEventFilter(this); }
     QStringList texts;
-    std::function<void()> onPaint;
+    QList<int> values;
+    std::function<void()> onText;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == label_ && event->type() == QEvent::Paint) {
-            if (texts.isEmpty() || texts.last() != label_->text())
-                texts << label_->text();
-            if (onPaint)
-                onPaint();
-        }
-        return false;
+    void showRunText(const QString& text) override {
+        if (texts.isEmpty() || texts.last() != text)
+            texts << text;
+        if (onText)
+            onText();
     }
-
-private:
-    QLabel* label_;
+    void setRunValue(int value) override {
+        if (values.isEmpty() || values.last() != value)
+            values << value;
+    }
 };
 
 } // namespace
@@ -60,10 +58,12 @@ private slots:
     void countsFiles();
     void runs_data();
     void runs();
+    void mainWindowShowsTheRun();
     void spinnerTurnsWhileTheScriptRuns();
 
 private:
     void writeDefinition(const QString& name, const QString& destino);
+    void prepareRun(const QString& name, const QByteArray& script);
     QStringList logLines(const QString& name) const;
 
     TestHome home_;
@@ -141,33 +141,29 @@ void tst_EjecutarBck::runs_data() {
         << QStringLiteral("Sin Script") << QByteArray("-") << false << QByteArray("Sin_Script");
 }
 
+void tst_EjecutarBck::prepareRun(const QString& name, const QByteArray& script) {
+    const QString stem = QString(name).replace(QLatin1Char(' '), QLatin1Char('_'));
+    QFile::remove(home_.file(QStringLiteral("Datos/") + stem + QStringLiteral(".cmd")));
+    if (script != "-")
+        home_.write(QStringLiteral("Datos/") + stem + QStringLiteral(".cmd"), script);
+    writeDefinition(name, destination_.path() + QLatin1Char('/'));
+    // A run log from an earlier run is replaced, not added to.
+    home_.write(QStringLiteral("Datos/") + name + QStringLiteral("_Log.txt"),
+                "viejo\r\nESTADO:viejo\r\n");
+}
+
 void tst_EjecutarBck::runs() {
     QFETCH(QString, name);
     QFETCH(QByteArray, script);
     QFETCH(bool, succeeds);
     QFETCH(QByteArray, printed);
-
-    const QString stem = QString(name).replace(QLatin1Char(' '), QLatin1Char('_'));
-    QFile::remove(home_.file(QStringLiteral("Datos/") + stem + QStringLiteral(".cmd")));
-    if (script != "-")
-        home_.write(QStringLiteral("Datos/") + stem + QStringLiteral(".cmd"), script);
-    const QString destino = destination_.path() + QLatin1Char('/');
-    writeDefinition(name, destino);
-    // A run log from an earlier run is replaced, not added to.
-    home_.write(QStringLiteral("Datos/") + name + QStringLiteral("_Log.txt"),
-                "viejo\r\nESTADO:viejo\r\n");
+    prepareRun(name, script);
 
     ScriptedOperator op;
-    FrmBck window;
-    window.progressBar()->setValue(77);
-    QSignalSpy bar(window.progressBar(), &QProgressBar::valueChanged);
+    Recorder progress;
+    EjecutarBck(progress, name, destination_.path() + QLatin1Char('/'));
 
-    EjecutarBck(window, name, destino);
-
-    QList<int> steps;
-    for (const QList<QVariant>& s : bar)
-        steps << s.first().toInt();
-    QCOMPARE(steps, (QList<int>{0, 10, 30, 50, 80, 100}));
+    QCOMPARE(progress.values, (QList<int>{0, 10, 30, 50, 80, 100}));
     QCOMPARE(op.calls().size(), 0);
 
     const QString status =
@@ -178,7 +174,7 @@ void tst_EjecutarBck::runs() {
     QCOMPARE(log[2], QStringLiteral("ESTADO:") + status);
     QCOMPARE(log[3], QStringLiteral("PROXIMO:"));
 
-    const QString label = window.statusLabel()->text();
+    const QString label = progress.texts.last();
     if (succeeds) {
         QCOMPARE(label, QStringLiteral("COPIA DE SEGURIDAD DE [") + name +
                             QStringLiteral("] REALIZADA CORRECTAMENTE."));
@@ -196,11 +192,29 @@ void tst_EjecutarBck::runs() {
     QVERIFY2(home_.read(QStringLiteral("Datos/") + name + QStringLiteral("_Salida.txt"))
                  .contains(printed),
              printed.constData());
+}
 
-    // The list shows the new run.
+// The main window is where a run reports; it then shows the new run in its list.
+void tst_EjecutarBck::mainWindowShowsTheRun() {
+    const QString name = QStringLiteral("Copia de Fotos");
+    prepareRun(name, "@ECHO OFF\r\nECHO hola\r\n");
+    ScriptedOperator op;
+    FrmBck window;
+    window.progressBar()->setValue(77);
+    QSignalSpy bar(window.progressBar(), &QProgressBar::valueChanged);
+
+    EjecutarBck(window, name, destination_.path() + QLatin1Char('/'));
+    window.InicializaPantalla();
+
+    QList<int> steps;
+    for (const QList<QVariant>& s : bar)
+        steps << s.first().toInt();
+    QCOMPARE(steps, (QList<int>{0, 10, 30, 50, 80, 100}));
+    QCOMPARE(window.statusLabel()->text(),
+             QStringLiteral("COPIA DE SEGURIDAD DE [Copia de Fotos] REALIZADA CORRECTAMENTE."));
     const QList<QTreeWidgetItem*> items = window.list()->findItems(name, Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
-    QCOMPARE(items.first()->text(3), status);
+    QCOMPARE(items.first()->text(3), QStringLiteral("CORRECTO. 4 Archivos."));
 }
 
 // The script is a named pipe here, so the run lasts until the test hands it its lines.
@@ -213,15 +227,13 @@ void tst_EjecutarBck::spinnerTurnsWhileTheScriptRuns() {
     writeDefinition(name, destination_.path() + QLatin1Char('/'));
 
     ScriptedOperator op;
-    FrmBck window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    LabelRecorder recorder(window.statusLabel());
+    QObject context;
+    Recorder recorder;
     bool released = false;
     std::function<void()> release = [&] {
         const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
         if (fd < 0) { // the interpreter has not opened it yet
-            QTimer::singleShot(100, &window, release);
+            QTimer::singleShot(100, &context, release);
             return;
         }
         const char lines[] = "@ECHO OFF\r\nECHO listo\r\n";
@@ -229,15 +241,15 @@ void tst_EjecutarBck::spinnerTurnsWhileTheScriptRuns() {
         ::close(fd);
     };
     // Once the spinner has gone round once and started again, the script may end.
-    recorder.onPaint = [&] {
+    recorder.onText = [&] {
         const QString wrapped = runningText(name) + kSpinner[0];
         if (!released && recorder.texts.size() > 7 && recorder.texts.last() == wrapped) {
             released = true;
-            QTimer::singleShot(0, &window, release);
+            QTimer::singleShot(0, &context, release);
         }
     };
 
-    EjecutarBck(window, name, destination_.path() + QLatin1Char('/'));
+    EjecutarBck(recorder, name, destination_.path() + QLatin1Char('/'));
 
     QVERIFY(released);
     QStringList expected{runningText(name)};

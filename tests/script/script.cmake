@@ -8,8 +8,10 @@ set_target_properties(tst_Copiar PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BIN
 add_dependencies(tst_Copiar tarvex-cmd)
 set_tests_properties(tst_Copiar PROPERTIES RESOURCE_LOCK user_crontab)
 
-# Benchmark, built with the tests but never run by them.
-add_executable(bench_Copiar ${CMAKE_SOURCE_DIR}/bench/script/bench_Copiar.cpp)
-target_link_libraries(bench_Copiar PRIVATE tarvex_settings tarvex_core)
-set_target_properties(bench_Copiar PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench/script)
-add_dependencies(bench_Copiar tarvex-cmd)
+# The process killed by tst_CopiarKill: it runs Copiar from the folder of tarvex-cmd.
+add_executable(copiar_child ${TEST_DIR}/copiar_child.cpp)
+target_link_libraries(copiar_child PRIVATE tarvex_settings tarvex_core)
+set_target_properties(copiar_child PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+add_dependencies(copiar_child tarvex-cmd)
+tarvex_add_test(tst_CopiarKill SOURCES ${TEST_DIR}/tst_CopiarKill.cpp LIBS tarvex_core)
+add_dependencies(tst_CopiarKill copiar_child)

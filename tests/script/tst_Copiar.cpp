@@ -53,6 +53,7 @@ private slots:
     void taskScript_data();
     void taskScript();
     void taskScriptRebuildsCrontab();
+    void manualDefinitionHasNoTask();
     void missingHeader_data();
     void missingHeader();
     void missingSelectionRetried();
@@ -251,31 +252,73 @@ void TestCopiar::emptySelectionRemovesSourceList() {
 void TestCopiar::taskScript_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<Fields>("fields");
+    QTest::addColumn<bool>("choiceStored"); // false: the header has no MANUAL: or AUTO: line
     QTest::newRow("daily with empty time and user wins over Monday")
         << QStringLiteral("diario")
         << Fields{{QStringLiteral("TODOSDIAS:"), QStringLiteral("SI")},
                   {QStringLiteral("LUNES:"), QStringLiteral("SI")},
-                  {QStringLiteral("HSLUNES:"), QStringLiteral("09:00")}};
+                  {QStringLiteral("HSLUNES:"), QStringLiteral("09:00")}}
+        << true;
     QTest::newRow("Monday without time, Friday typed")
         << QStringLiteral("semanal")
         << Fields{{QStringLiteral("LUNES:"), QStringLiteral("si")},
                   {QStringLiteral("VIERNES:"), QStringLiteral("SI")},
                   {QStringLiteral("HSVIERNES:"), QStringLiteral(" 18:30 ")},
-                  {QStringLiteral("HSMARTES:"), QStringLiteral("10:00")}};
+                  {QStringLiteral("HSMARTES:"), QStringLiteral("10:00")}}
+        << true;
     QTest::newRow("name with spaces, user with a space quoted")
         << QStringLiteral("mi diario")
         << Fields{{QStringLiteral("TODOSDIAS:"), QStringLiteral("SI")},
                   {QStringLiteral("HSTODOSDIAS:"), QStringLiteral("07:15")},
                   {QStringLiteral("USUARIOLOCAL:"), QStringLiteral(" Juan Perez ")},
-                  {QStringLiteral("PASSWORDLOCAL:"), QStringLiteral("nunca-escrita")}};
+                  {QStringLiteral("PASSWORDLOCAL:"), QStringLiteral("nunca-escrita")}}
+        << true;
     QTest::newRow("manual: deletions only")
-        << QStringLiteral("manual") << Fields{{QStringLiteral("AUTO:"), QStringLiteral("SI")}};
+        << QStringLiteral("manual") << Fields{{QStringLiteral("AUTO:"), QStringLiteral("SI")}}
+        << true;
+
+    // Choosing the manual option keeps the schedule in the header, but nothing of it may run.
+    const Fields daily{{QStringLiteral("TODOSDIAS:"), QStringLiteral("SI")},
+                       {QStringLiteral("HSTODOSDIAS:"), QStringLiteral("06:30")}};
+    const Fields weekdays{{QStringLiteral("LUNES:"), QStringLiteral("SI")},
+                          {QStringLiteral("HSLUNES:"), QStringLiteral("09:00")},
+                          {QStringLiteral("VIERNES:"), QStringLiteral("SI")}};
+    const Fields manual{{QStringLiteral("MANUAL:"), QStringLiteral("SI")},
+                        {QStringLiteral("AUTO:"), QStringLiteral("NO")}};
+    const Fields automatic{{QStringLiteral("MANUAL:"), QStringLiteral("NO")},
+                           {QStringLiteral("AUTO:"), QStringLiteral("SI")}};
+    QTest::newRow("manual keeping the daily box: deletions only")
+        << QStringLiteral("mandiario") << manual + daily << true;
+    QTest::newRow("manual keeping weekday boxes: deletions only")
+        << QStringLiteral("mansemanal") << manual + weekdays << true;
+    QTest::newRow("automatic with the same daily values: task created")
+        << QStringLiteral("autodiario") << automatic + daily << true;
+    QTest::newRow("automatic with the same weekdays: tasks created")
+        << QStringLiteral("autosemanal") << automatic + weekdays << true;
+    QTest::newRow("both options marked: automatic")
+        << QStringLiteral("ambos")
+        << Fields{{QStringLiteral("MANUAL:"), QStringLiteral("si")},
+                  {QStringLiteral("AUTO:"), QStringLiteral("SI")}} +
+               daily
+        << true;
+    QTest::newRow("header without MANUAL: or AUTO:: as before")
+        << QStringLiteral("sinopcion") << daily << false;
 }
 
 void TestCopiar::taskScript() {
     QFETCH(QString, name);
     QFETCH(Fields, fields);
+    QFETCH(bool, choiceStored);
     writeDefinition(name, fields, {});
+    if (!choiceStored) {
+        const QString header = QStringLiteral("Datos/") + name + QStringLiteral("_CAB.txt");
+        QByteArray kept;
+        for (const QByteArray& line : home_.read(header).split('\n'))
+            if (!line.isEmpty() && !line.startsWith("\"MANUAL:") && !line.startsWith("\"AUTO:"))
+                kept += line + '\n';
+        QCOMPARE(kept.count('\n'), 35);
+        home_.write(header, kept);
+    }
     const QString file = QStringLiteral("TAREAP_") +
                          QString(name).replace(QLatin1Char(' '), QLatin1Char('_')) +
                          QStringLiteral(".cmd");
@@ -310,14 +353,40 @@ void TestCopiar::taskScriptRebuildsCrontab() {
     QVERIFY(operator_.messages().isEmpty());
 }
 
+// Going manual removes the definition's tasks and keeps its schedule, so going automatic again
+// brings the same tasks back.
+void TestCopiar::manualDefinitionHasNoTask() {
+    const QString name = QStringLiteral("tvx manual %1").arg(QCoreApplication::applicationPid());
+    const QByteArray marker =
+        "# tarvex:" + QString(name).replace(QLatin1Char(' '), QLatin1Char('_')).toUtf8();
+    const Fields schedule{{QStringLiteral("TODOSDIAS:"), QStringLiteral("SI")},
+                          {QStringLiteral("HSTODOSDIAS:"), QStringLiteral("06:30")}};
+    const auto save = [&](const QString& manual, const QString& automatic) {
+        writeDefinition(
+            name,
+            Fields{{QStringLiteral("MANUAL:"), manual}, {QStringLiteral("AUTO:"), automatic}} +
+                schedule,
+            {});
+        Copiar(name);
+        return CrontabGuard::current();
+    };
+    QCOMPARE(save(QStringLiteral("NO"), QStringLiteral("SI")).count(marker + '\n'), 1);
+    QCOMPARE(save(QStringLiteral("SI"), QStringLiteral("NO")).count(marker), 0);
+    const QByteArray back = save(QStringLiteral("NO"), QStringLiteral("SI"));
+    QCOMPARE(back.count(marker + '\n'), 1);
+    QVERIFY(back.contains("30 6 * * * "));
+    QVERIFY(operator_.messages().isEmpty());
+    save(QStringLiteral("SI"), QStringLiteral("NO"));
+}
+
 void TestCopiar::missingHeader_data() {
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<int>("boxes");
     QTest::addColumn<bool>("scriptWritten");
     QTest::newRow("abort writes nothing") << QList<int>{Operator::Abort} << 1 << false;
-    // Ignore goes on with empty values; the selection and the schedule are then missing too.
-    QTest::newRow("ignore goes on")
-        << QList<int>{Operator::Ignore, Operator::Ignore, Operator::Ignore} << 3 << true;
+    // Ignore goes on with empty values (the header is read once, so the schedule is empty
+    // too); the selection list is missing as well.
+    QTest::newRow("ignore goes on") << QList<int>{Operator::Ignore, Operator::Ignore} << 2 << true;
 }
 
 void TestCopiar::missingHeader() {

@@ -1,4 +1,4 @@
-#include "run/ReportCommand.h"
+#include "app/ReportCommand.h"
 
 #include "app/FrmBck.h"
 #include "run/EnviareMail.h"

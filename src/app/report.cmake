@@ -1,0 +1,2 @@
+# The main window's report button.
+target_sources(tarvex_gui PRIVATE ReportCommand.h ReportCommand.cpp)
