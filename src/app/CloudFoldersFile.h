@@ -14,4 +14,9 @@ QString path();
 // folder; other lines are ignored. Values are not trimmed; a later line overrides.
 bool read(QString* gdrive, QString* dropbox);
 
+// Replaces the file with its two lines, Google Drive first, each folder trimmed. The file is
+// written whole and owner-only: on failure the old file stays and `error` says why (a folder
+// that a quoted line cannot hold is refused the same way).
+bool write(const QString& gdrive, const QString& dropbox, QString* error);
+
 } // namespace CloudFoldersFile

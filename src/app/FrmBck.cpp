@@ -1,6 +1,7 @@
 #include "app/FrmBck.h"
 
 #include "app/LlenarListVW.h"
+#include "app/MainCommands.h"
 #include "app/ReportCommand.h"
 #include "ui_FrmBck.h"
 #include "util/ControlArray.h"
@@ -25,12 +26,32 @@ constexpr Column kColumns[] = {
 
 constexpr int kTwipsPerPixel = 15;
 
+// The toolbar's positions in display order: the action a person clicks and its command.
+struct ToolbarPosition {
+    const char* action; // nullptr: a separator
+    void (MainCommands::*command)();
+};
+constexpr ToolbarPosition kToolbar[] = {
+    {"actNuevo", &MainCommands::Nuevo},
+    {"actEditar", &MainCommands::Editar},
+    {"actEliminar", &MainCommands::Eliminar},
+    {nullptr, nullptr},
+    {"actBackUp", &MainCommands::BackUp},
+    {"actNube", &MainCommands::Nube},
+    {nullptr, nullptr},
+    {"actVerLog", &MainCommands::VerLog},
+    {"actCopiar", &MainCommands::CopiarEstruc},
+    {nullptr, nullptr},
+    {"actAyuda", &MainCommands::Ayuda},
+    {"actSalir", &MainCommands::Salir},
+};
+
 const char* const kPictures[] = {"nuevo",  "editar", "eliminar", "backup", "nube",
                                  "verlog", "copiar", "ayuda",    "salir"};
 
 } // namespace
 
-FrmBck::FrmBck(QWidget* parent) : QDialog(parent), ui(new Ui::FrmBck) {
+FrmBck::FrmBck(QWidget* parent) : QDialog(parent), ui(new Ui::FrmBck), commands_(nullptr) {
     Q_INIT_RESOURCE(tarvex);
     ui->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -47,9 +68,11 @@ FrmBck::FrmBck(QWidget* parent) : QDialog(parent), ui(new Ui::FrmBck) {
             [list](int section) { sortListBy(list, section); });
     makeListReadOnly(list);
 
-    const QList<QAction*> actions = ui->Toolbar3->actions();
-    for (int i = 0; i < actions.size(); ++i)
-        connect(actions[i], &QAction::triggered, this, [this, i] { runToolbarCommand(i + 1); });
+    commands_ = new MainCommands(*this);
+    for (const ToolbarPosition& position : kToolbar)
+        if (position.action)
+            connect(findChild<QAction*>(QLatin1String(position.action)), &QAction::triggered,
+                    commands_, position.command);
     connect(ui->Command1, &QPushButton::clicked, this, [this] { sendSelectedReport(*this); });
     mainWindow = this;
 }
@@ -110,17 +133,19 @@ void FrmBck::centre() {
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
-int FrmBck::toolbarPositions() const {
-    return int(ui->Toolbar3->actions().size());
+QAction* FrmBck::toolbarAction(int position) const {
+    if (position < 1 || position > int(std::size(kToolbar)))
+        return nullptr;
+    if (const char* name = kToolbar[position - 1].action)
+        return findChild<QAction*>(QLatin1String(name));
+    // Separators have no name of their own: the toolbar's own list holds them.
+    QAction* separator = ui->Toolbar3->actions().value(position - 1);
+    return separator && separator->isSeparator() ? separator : nullptr;
 }
 
-void FrmBck::runToolbarCommand(int position) {
-    emit toolbarCommand(position);
-    if (position == 12) {
-        // "Salir" ends the program at once, without a question.
-        done(QDialog::Accepted);
-        QCoreApplication::exit(0);
-    }
+void FrmBck::Salir() {
+    done(QDialog::Accepted);
+    QCoreApplication::exit(0);
 }
 
 QTreeWidget* FrmBck::list() const {
@@ -136,18 +161,20 @@ QToolBar* FrmBck::toolbar() const {
     return ui->Toolbar3;
 }
 
+QLineEdit* FrmBck::definitionNameEdit() const {
+    auto* self = const_cast<FrmBck*>(this);
+    const QString array = QStringLiteral("txtfields");
+    return qobject_cast<QLineEdit*>(ControlArray::member(
+        self, array, IndiceCampo(QStringLiteral("nombre"), ControlArray::members(self, array))));
+}
+
 QString FrmBck::definitionNameField() const {
-    auto* field = qobject_cast<QLineEdit*>(ControlArray::member(
-        const_cast<FrmBck*>(this), QStringLiteral("txtfields"),
-        IndiceCampo(QStringLiteral("nombre"), ControlArray::members(const_cast<FrmBck*>(this),
-                                                                    QStringLiteral("txtfields")))));
+    const QLineEdit* field = definitionNameEdit();
     return field ? field->text() : QString();
 }
 
 void FrmBck::setDefinitionNameField(const QString& name) {
-    const QList<QWidget*> fields = ControlArray::members(this, QStringLiteral("txtfields"));
-    if (auto* field = qobject_cast<QLineEdit*>(ControlArray::member(
-            this, QStringLiteral("txtfields"), IndiceCampo(QStringLiteral("nombre"), fields))))
+    if (QLineEdit* field = definitionNameEdit())
         field->setText(name);
 }
 

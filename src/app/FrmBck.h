@@ -6,7 +6,10 @@
 #include <QString>
 
 class QTreeWidget;
+class QAction;
 class QLabel;
+class QLineEdit;
+class MainCommands;
 class QProgressBar;
 class QToolBar;
 namespace Ui {
@@ -37,9 +40,11 @@ public:
     // Centres the window on its screen.
     void centre();
 
-    // The toolbar's twelve positions, numbered from 1 in display order.
-    void runToolbarCommand(int position);
-    int toolbarPositions() const;
+    // The action at one of the toolbar's twelve positions, numbered from 1 in display order;
+    // the separators at 4, 7 and 10 included.
+    QAction* toolbarAction(int position) const;
+    // Ends the program at once, without a question.
+    void Salir();
 
     QTreeWidget* list() const;
     QLabel* statusLabel() const;
@@ -49,15 +54,14 @@ public:
     void showRunText(const QString& text) override;
     void setRunValue(int value) override;
     // The hidden definition-name field (the member of txtfields whose DataField is NOMBRE).
+    QLineEdit* definitionNameEdit() const;
     QString definitionNameField() const;
     void setDefinitionNameField(const QString& name);
-
-signals:
-    void toolbarCommand(int position);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     Ui::FrmBck* ui;
+    MainCommands* commands_;
 };

@@ -212,6 +212,10 @@ bool CronScheduler::remove(const QString& name, QString* error) {
     return removed;
 }
 
+QString CronScheduler::notFoundError() {
+    return QStringLiteral("ERROR: El sistema no puede encontrar el archivo especificado.");
+}
+
 QString CronScheduler::spoolFolder() {
     return QStringLiteral("/var/spool/cron/crontabs");
 }
@@ -225,7 +229,7 @@ bool CronScheduler::removeHere(const QString& name, QString* error) {
     if (!linesWithout(name, &lines, &found, error))
         return false;
     if (!found) {
-        *error = QStringLiteral("ERROR: El sistema no puede encontrar el archivo especificado.");
+        *error = notFoundError();
         return false;
     }
     return writeLines(lines, error);

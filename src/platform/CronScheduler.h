@@ -32,6 +32,8 @@ public:
     // namespace for the whole machine, as on the system this stands in for: run by root, the
     // task is also looked for in the crontab of every other user, where "/ru" may have put it.
     bool remove(const QString& name, QString* error);
+    // The error remove() gives when no crontab holds the task.
+    static QString notFoundError();
 
     // "HH:MM" or "HH:MM:SS" within range; seconds are dropped (cron counts minutes).
     static bool parseTime(const QString& text, int* hour, int* minute);

@@ -153,7 +153,7 @@ void tst_Startup::salirEndsTheWindow() {
     FrmBck window;
     QSignalSpy finished(&window, &QDialog::finished);
     window.show();
-    window.runToolbarCommand(12);
+    window.toolbarAction(12)->trigger();
     QCOMPARE(finished.size(), 1);
     QVERIFY(!window.isVisible());
 }

@@ -1,0 +1,130 @@
+#include "app/CopiaDefinicion.h"
+
+#include "catalogue/CataloguePaths.h"
+#include "catalogue/CatalogueValue.h"
+#include "catalogue/DefinitionListing.h"
+#include "util/KeyedLine.h"
+#include "util/LineFile.h"
+#include "util/Operator.h"
+#include "util/PathResolver.h"
+#include "util/ProgramFolder.h"
+#include "util/RetryStep.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Aviso al Operador");
+
+void refuse(const QString& text) {
+    Operator::current().message(text, kTitle, Operator::Icon::Critical, Operator::Buttons::Ok);
+}
+
+bool sameText(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Why the new name cannot be used, or an empty text.
+QString nameRefusal(const QString& cual, const QString& nuevo) {
+    const QString problem = CatalogueValue::nameProblem(nuevo);
+    if (!problem.isEmpty())
+        return problem;
+    // The list shows names trimmed and finds the files by the name shown, so a copy whose
+    // name begins or ends with blanks could never be opened or deleted again.
+    if (nuevo != nuevo.trimmed())
+        return QStringLiteral("El nombre «%1» no puede empezar ni terminar con espacios.")
+            .arg(nuevo);
+    if (sameText(nuevo, cual))
+        return QStringLiteral("El nuevo nombre debe ser distinto del nombre de la definición "
+                              "que se copia.");
+    const QString stem = CataloguePaths::stem(nuevo);
+    QStringList others{cual};
+    for (const DefinitionListing::Row& row : DefinitionListing::read())
+        others << row.nombre;
+    for (const QString& other : others) {
+        if (!sameText(other, nuevo) && sameText(CataloguePaths::stem(other), stem))
+            return QStringLiteral("El nombre «%1» no se puede usar: la definición «%2» ya usa "
+                                  "el nombre de archivo «%3» para su script y sus tareas "
+                                  "programadas.")
+                .arg(nuevo, other, stem);
+    }
+    return {};
+}
+
+bool isFile(const QString& path) {
+    return QFileInfo(PathResolver::resolve(path)).isFile();
+}
+
+// A line goes out plain, as the copy has always written it, unless reading the plain form
+// back would give another value (a comma cuts it, blanks at its ends are dropped): then it is
+// quoted so that no value is cut.
+void writeHeaderLine(LineFile::Writer* writer, const QString& line) {
+    if (LineFile::parseFields(line) == QStringList{line} || line.contains(QLatin1Char('"')))
+        writer->plain(line);
+    else
+        writer->quoted(line);
+}
+
+bool copyHeader(const QString& cual, const QString& nuevo, QString* error) {
+    QStringList lines;
+    if (!LineFile::readFields(CataloguePaths::header(cual), &lines, error))
+        return false;
+    const QString key = QStringLiteral("Nombre:");
+    QStringList out;
+    for (const QString& line : lines) {
+        // The name line starts the file afresh: whatever came before it is dropped.
+        if (KeyedLine::has(line, key))
+            out = QStringList{key + nuevo};
+        else
+            out << line;
+    }
+    LineFile::Writer writer;
+    for (const QString& line : out)
+        writeHeaderLine(&writer, line);
+    return LineFile::saveWhole(CataloguePaths::header(nuevo), writer.bytes(), error);
+}
+
+bool copyFile(const QString& from, const QString& to, QString* error) {
+    QFile source(PathResolver::resolve(from));
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = source.errorString();
+        return false;
+    }
+    return LineFile::saveWhole(to, source.readAll(), error);
+}
+
+// Runs one copy step under the Abort / Retry / Ignore box; false when the operator aborts.
+bool step(const QString& from, const std::function<bool(QString*)>& copy) {
+    if (!isFile(from))
+        return true;
+    return runStep(copy) != StepOutcome::Aborted;
+}
+
+} // namespace
+
+bool CopiaDefinicion(const QString& Cual) {
+    const QString nuevo = Operator::current().askText(
+        QStringLiteral("Ingrese el nuevo nombre para ") + Cual,
+        QStringLiteral("Copia de Definiciones"), QStringLiteral("copia de ") + Cual);
+    if (nuevo.trimmed().isEmpty()) {
+        refuse(QStringLiteral("Debe ingresar un nombre para poder copiar la estructura actual."));
+        return false;
+    }
+    const QString refusal = nameRefusal(Cual, nuevo);
+    if (!refusal.isEmpty()) {
+        refuse(refusal);
+        return false;
+    }
+    if (!step(CataloguePaths::header(Cual), [&](QString* e) { return copyHeader(Cual, nuevo, e); }))
+        return false;
+    const QString selection = CataloguePaths::selection(Cual);
+    if (!step(selection,
+              [&](QString* e) { return copyFile(selection, CataloguePaths::selection(nuevo), e); }))
+        return false;
+    // The FTP command file carries the file stem, as the script generator names it.
+    const QString datos = ProgramFolder::datos();
+    const QString ftpFrom = datos + CataloguePaths::stem(Cual) + QStringLiteral("_comandos.txt");
+    const QString ftpTo = datos + CataloguePaths::stem(nuevo) + QStringLiteral("_comandos.txt");
+    return step(ftpFrom, [&](QString* e) { return copyFile(ftpFrom, ftpTo, e); });
+}

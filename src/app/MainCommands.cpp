@@ -1,0 +1,173 @@
+#include "app/MainCommands.h"
+
+#include "app/CopiaDefinicion.h"
+#include "app/EliminaDefinicion.h"
+#include "app/FrmBck.h"
+#include "app/FrmNube.h"
+#include "app/frmMenus.h"
+#include "catalogue/CatalogueError.h"
+#include "catalogue/CataloguePaths.h"
+#include "catalogue/ObtieneDato.h"
+#include "editor/EditorGateway.h"
+#include "run/EjecutarBck.h"
+#include "util/Operator.h"
+#include "util/PathResolver.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+const QString kAviso = QStringLiteral("Aviso al Operador");
+
+int ask(const QString& text) {
+    return Operator::current().message(text, kAviso, Operator::Icon::Information,
+                                       Operator::Buttons::YesNo);
+}
+
+void tell(const QString& text, const QString& title, Operator::Icon icon) {
+    Operator::current().message(text, title, icon, Operator::Buttons::Ok);
+}
+
+} // namespace
+
+MainCommands::MainCommands(FrmBck& window)
+    : QObject(&window), window_(window), list_(window.list()), menus_(new frmMenus(&window)) {
+    viewport_ = list_->viewport();
+    viewport_->installEventFilter(this);
+}
+
+QTreeWidgetItem* MainCommands::selectedEntry() const {
+    const QList<QTreeWidgetItem*> items = list_->selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+bool MainCommands::selected(const QString& title, QString* nombre) const {
+    const QTreeWidgetItem* entry = selectedEntry();
+    if (!entry) {
+        tell(QStringLiteral("Debe seleccionar una definición"), title, Operator::Icon::Information);
+        return false;
+    }
+    *nombre = entry->text(0);
+    return true;
+}
+
+void MainCommands::Nuevo() {
+    window_.InicializaPantalla();
+    if (EditorGateway::abrirNueva(&window_))
+        window_.LlenarListVW();
+}
+
+void MainCommands::Editar() {
+    QString nombre;
+    if (!selected(kAviso, &nombre))
+        return;
+    window_.setDefinitionNameField(nombre);
+    if (EditorGateway::ValidaCampo(window_.definitionNameEdit()))
+        window_.LlenarListVW();
+}
+
+void MainCommands::Eliminar() {
+    QString nombre;
+    if (!selected(kAviso, &nombre))
+        return;
+    if (ask(QStringLiteral("¿Esta seguro que desea eliminar la definición ") + nombre +
+            QStringLiteral("?")) != Operator::Yes)
+        return;
+    EliminaDefinicion(nombre);
+    window_.InicializaPantalla();
+}
+
+void MainCommands::BackUp() {
+    QString nombre;
+    if (!selected(kAviso, &nombre))
+        return;
+    if (ask(QStringLiteral("¿Desea ejecutar ") + nombre + QStringLiteral("?")) != Operator::Yes)
+        return;
+    Ejecutar(nombre);
+}
+
+void MainCommands::Ejecutar(const QString& nombre) {
+    QString destino;
+    try {
+        destino = ObtieneDato(nombre, QStringLiteral("Destino"));
+    } catch (const CatalogueError& e) {
+        // The files went away after the list was filled: nothing to run.
+        tell(e.description(), kAviso, Operator::Icon::Critical);
+        window_.InicializaPantalla();
+        return;
+    }
+    EjecutarBck(window_, nombre, destino);
+}
+
+void MainCommands::Nube() {
+    FrmNube dialog(window_);
+    dialog.exec();
+}
+
+void MainCommands::VerLog() {
+    QString nombre;
+    if (!selected(kAviso, &nombre))
+        return;
+    const QString log = PathResolver::resolve(CataloguePaths::runLog(nombre));
+    if (!QFileInfo(log).isFile()) {
+        tell(QStringLiteral("La definición seleccionda no contiene LOG. Ejecutelo para generarlo."),
+             kAviso, Operator::Icon::Information);
+        return;
+    }
+    // The desktop's viewer for text files opens it; the program does not wait for it.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(log)))
+        tell(QStringLiteral("No se pudo abrir el visor de textos para mostrar el LOG %1.").arg(log),
+             kAviso, Operator::Icon::Critical);
+}
+
+void MainCommands::CopiarEstruc() {
+    const QTreeWidgetItem* entry = selectedEntry();
+    if (!entry) {
+        tell(QStringLiteral("Debe seleccionar una definición para realizar la copia"),
+             QStringLiteral("Aviso al operador!!!"), Operator::Icon::Critical);
+        return;
+    }
+    CopiaDefinicion(entry->text(0));
+    window_.InicializaPantalla();
+}
+
+void MainCommands::Ayuda() {}
+
+void MainCommands::Salir() {
+    window_.Salir();
+}
+
+bool MainCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != viewport_ || event->type() != QEvent::MouseButtonPress)
+        return QObject::eventFilter(watched, event);
+    auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() != Qt::RightButton)
+        return false;
+    // The entry under the pointer becomes the selected one, as a right click on a list does.
+    if (QTreeWidgetItem* entry = list_->itemAt(press->position().toPoint()))
+        list_->setCurrentItem(entry);
+    popup(press->globalPosition().toPoint());
+    return true;
+}
+
+void MainCommands::popup(const QPoint& globalPos) {
+    if (selectedEntry())
+        menus_->MNU_Emergente_I()->exec(globalPos);
+    // The answer serves one use only: the next menu starts from nothing.
+    const QString answer = menus_->pRespuesta;
+    menus_->pRespuesta.clear();
+    const QTreeWidgetItem* entry = selectedEntry();
+    if (!entry)
+        return;
+    if (answer.compare(QLatin1String("Ejecutar"), Qt::CaseInsensitive) == 0)
+        Ejecutar(entry->text(0)); // unlike "BackUp", without a question
+    else if (answer.compare(QLatin1String("Eliminar"), Qt::CaseInsensitive) == 0)
+        Eliminar();
+    else if (answer.compare(QLatin1String("Propiedades"), Qt::CaseInsensitive) == 0)
+        Editar();
+}

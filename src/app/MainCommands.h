@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class FrmBck;
+class frmMenus;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// What the toolbar and the list's pop-up menu do. Commands that act on a definition take the
+// list's selected entry; its text is the definition name.
+class MainCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit MainCommands(FrmBck& window);
+
+    void Nuevo();
+    void Editar();
+    void Eliminar();
+    void BackUp();
+    void Nube();
+    void VerLog();
+    void CopiarEstruc();
+    void Ayuda();
+    void Salir();
+
+    // The pop-up menu's form, loaded once and never shown itself.
+    frmMenus& menus() const { return *menus_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void popup(const QPoint& globalPos);
+    void Ejecutar(const QString& nombre);
+    // The selected definition's name; false, after telling the operator, when none is.
+    bool selected(const QString& title, QString* nombre) const;
+    QTreeWidgetItem* selectedEntry() const;
+
+    FrmBck& window_;
+    QTreeWidget* list_;
+    QObject* viewport_ = nullptr; // compared only: events may arrive while the list goes away
+    frmMenus* menus_;
+};

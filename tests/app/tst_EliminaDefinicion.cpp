@@ -1,0 +1,239 @@
+#include "MainWindowDriver.h"
+#include "app/FrmBck.h"
+#include "platform/CronScheduler.h"
+#include "platform/CrontabGuard.h"
+#include "support/DefinitionFixture.h"
+#include "support/ScriptedOperator.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace MainWindowDriver;
+
+namespace {
+
+constexpr int kEliminar = 3;
+
+QStringList files(const TestHome& home) {
+    return QDir(home.datos()).entryList(QDir::Files, QDir::Name);
+}
+
+// Makes a file impossible to delete for the length of a test, also for root (through the
+// immutable attribute), by making its folder read-only otherwise.
+class Undeletable {
+public:
+    explicit Undeletable(const QString& file) {
+        if (geteuid() == 0) {
+            path_ = file;
+            ok_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path_}) == 0;
+            return;
+        }
+        path_ = QFileInfo(file).absolutePath();
+        ok_ = QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    ~Undeletable() {
+        if (geteuid() == 0)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
+        else
+            QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QString path_;
+    bool ok_ = false;
+};
+
+QByteArray marker(const QString& task) {
+    return "# tarvex:" + task.toUtf8();
+}
+
+} // namespace
+
+class tst_EliminaDefinicion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void question_data();
+    void question();
+    void withoutSelectionList();
+    void filesAlreadyGone();
+    void headerCannotBeDeleted_data();
+    void headerCannotBeDeleted();
+    void scheduledTasks_data();
+    void scheduledTasks();
+
+private:
+    CrontabGuard guard_;
+    TestHome* home_ = nullptr;
+    ScriptedOperator* op_ = nullptr;
+    FrmBck* window_ = nullptr;
+
+    FrmBck& window() { return *window_; }
+    void eliminar(const QString& nombre, int answer = Operator::Yes) {
+        window_->InicializaPantalla();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        select(window(), nombre);
+        op_->queueAnswer(answer);
+        clickToolbar(window(), kEliminar);
+    }
+};
+
+void tst_EliminaDefinicion::initTestCase() {
+    QVERIFY2(guard_.ok(), "the user's crontab cannot be read; not touching it");
+}
+
+void tst_EliminaDefinicion::init() {
+    home_ = new TestHome;
+    op_ = new ScriptedOperator;
+    window_ = new FrmBck;
+}
+
+void tst_EliminaDefinicion::cleanup() {
+    delete window_;
+    delete op_;
+    delete home_;
+    guard_.restore();
+}
+
+void tst_EliminaDefinicion::cleanupTestCase() {
+    guard_.restore();
+}
+
+void tst_EliminaDefinicion::question_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes deletes both files") << int(Operator::Yes);
+    QTest::newRow("No keeps everything") << int(Operator::No);
+}
+
+void tst_EliminaDefinicion::question() {
+    QFETCH(int, answer);
+    DefinitionFixture::write(QStringLiteral("Mi Copia"), {}, {QStringLiteral("/x")});
+    DefinitionFixture::write(QStringLiteral("Otra"), {}, {});
+    home_->write(QStringLiteral("Datos/Mi Copia_Log.txt"), "ESTADO:CORRECTO. 1 Archivos.\r\n");
+    home_->write(QStringLiteral("Datos/Mi_Copia.cmd"), "@ECHO OFF\r\n");
+    home_->write(QStringLiteral("Datos/Mi_Copia_comandos.txt"), "quit\r\n");
+    home_->write(QStringLiteral("Datos/FUENTES_Mi_Copia.lst"), "/x\r\n");
+    home_->write(QStringLiteral("Datos/TAREAP_Mi_Copia.cmd"), "@ECHO OFF\r\n");
+    const QStringList before = files(*home_);
+    eliminar(QStringLiteral("Mi Copia"), answer);
+
+    QCOMPARE(op_->calls().size(), 1);
+    QCOMPARE(op_->calls()[0].text,
+             QStringLiteral("¿Esta seguro que desea eliminar la definición Mi Copia?"));
+    QCOMPARE(op_->calls()[0].title, QStringLiteral("Aviso al Operador"));
+    QCOMPARE(op_->calls()[0].icon, Operator::Icon::Information);
+    QCOMPARE(op_->calls()[0].buttons, Operator::Buttons::YesNo);
+    if (answer == Operator::No) {
+        QCOMPARE(files(*home_), before);
+        QCOMPARE(names(window()).size(), 2);
+        return;
+    }
+    QStringList after = before;
+    after.removeOne(QStringLiteral("Mi Copia_CAB.txt"));
+    after.removeOne(QStringLiteral("Mi Copia_DET.txt"));
+    QCOMPARE(files(*home_), after);
+    QCOMPARE(names(window()), QStringList{QStringLiteral("Otra")});
+}
+
+void tst_EliminaDefinicion::withoutSelectionList() {
+    home_->write(QStringLiteral("Datos/Alfa_CAB.txt"), "\"Nombre:Alfa\"\r\n");
+    eliminar(QStringLiteral("Alfa"));
+    QCOMPARE(op_->calls().size(), 1); // the question only
+    QVERIFY(files(*home_).isEmpty());
+    QVERIFY(names(window()).isEmpty());
+}
+
+void tst_EliminaDefinicion::filesAlreadyGone() {
+    DefinitionFixture::write(QStringLiteral("Alfa"), {}, {QStringLiteral("/x")});
+    window_->InicializaPantalla();
+    QFile::remove(home_->file(QStringLiteral("Datos/Alfa_CAB.txt")));
+    QFile::remove(home_->file(QStringLiteral("Datos/Alfa_DET.txt")));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    select(window(), QStringLiteral("Alfa"));
+    op_->queueAnswer(Operator::Yes);
+    clickToolbar(window(), kEliminar);
+    QCOMPARE(op_->calls().size(), 1);
+    QVERIFY(names(window()).isEmpty());
+}
+
+void tst_EliminaDefinicion::headerCannotBeDeleted_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Ignore") << int(Operator::Ignore);
+    QTest::newRow("Abort") << int(Operator::Abort);
+}
+
+void tst_EliminaDefinicion::headerCannotBeDeleted() {
+    QFETCH(int, answer);
+    home_->write(QStringLiteral("Datos/Alfa_CAB.txt"), "\"Nombre:Alfa\"\r\n");
+    CronScheduler cron;
+    QString error;
+    QVERIFY2(
+        cron.create({QStringLiteral("Alfa"), 0, 3, QStringLiteral("*"), QStringLiteral("/x.cmd")},
+                    true, &error),
+        qPrintable(error));
+    Undeletable lock(home_->file(QStringLiteral("Datos/Alfa_CAB.txt")));
+    QVERIFY(lock.ok());
+    op_->queueAnswer(Operator::Yes);
+    op_->queueAnswer(Operator::Retry);
+    eliminar(QStringLiteral("Alfa"), answer);
+    const QList<ScriptedOperator::Call> calls = op_->calls();
+    QCOMPARE(calls.size(), 3); // the question, the failure, the failure again after Retry
+    for (int i = 1; i < 3; ++i) {
+        QVERIFY(!calls[i].text.isEmpty());
+        QCOMPARE(calls[i].title, QStringLiteral("Aviso al operador"));
+        QCOMPARE(calls[i].icon, Operator::Icon::Critical);
+        QCOMPARE(calls[i].buttons, Operator::Buttons::AbortRetryIgnore);
+    }
+    QCOMPARE(names(window()), QStringList{QStringLiteral("Alfa")});
+    // Still listed, so it keeps its task.
+    QVERIFY(CrontabGuard::current().contains(marker(QStringLiteral("Alfa"))));
+}
+
+void tst_EliminaDefinicion::scheduledTasks_data() {
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("its own tasks go") << false;
+    QTest::newRow("a definition of the same stem keeps them") << true;
+}
+
+void tst_EliminaDefinicion::scheduledTasks() {
+    QFETCH(bool, shared);
+    const QByteArray foreign = "17 4 * * * /usr/bin/true # someone else's\n";
+    QVERIFY(CrontabGuard::put(foreign));
+    DefinitionFixture::write(QStringLiteral("Mi Copia"), {}, {});
+    if (shared)
+        DefinitionFixture::write(QStringLiteral("mi_copia"), {}, {});
+    const QString script = home_->file(QStringLiteral("Datos/Mi_Copia.cmd"));
+    home_->write(QStringLiteral("Datos/Mi_Copia.cmd"), "@ECHO OFF\r\n");
+    CronScheduler cron;
+    QString error;
+    for (const QString& task :
+         {QStringLiteral("Mi_Copia_LUNES"), QStringLiteral("Mi_Copia_DOMINGO")})
+        QVERIFY2(cron.create({task, 30, 6, QStringLiteral("1"), script}, true, &error),
+                 qPrintable(error));
+    QVERIFY(cron.create({QStringLiteral("Otra"), 0, 1, QStringLiteral("*"), script}, true, &error));
+
+    eliminar(QStringLiteral("Mi Copia"));
+    QCOMPARE(op_->calls().size(), 1);
+    const QByteArray crontab = CrontabGuard::current();
+    QVERIFY(crontab.startsWith(foreign));
+    QVERIFY(crontab.contains(marker(QStringLiteral("Otra"))));
+    QCOMPARE(crontab.contains(marker(QStringLiteral("Mi_Copia_LUNES"))), shared);
+    QCOMPARE(crontab.contains(marker(QStringLiteral("Mi_Copia_DOMINGO"))), shared);
+    QVERIFY(QFile::exists(script));
+}
+
+QTEST_MAIN(tst_EliminaDefinicion)
+#include "tst_EliminaDefinicion.moc"
