@@ -58,7 +58,7 @@ void tst_EditorBackup::createSaveAndRun() {
     QTreeWidget* list = main.list();
     QCOMPARE(list->topLevelItemCount(), 1);
     QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("Informe Anual"));
-    QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("CORRECTO"));
+    QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("CORRECTO. 1 Archivos."));
 }
 
 QTEST_MAIN(tst_EditorBackup)

@@ -346,13 +346,16 @@ void tst_FrmBckNewSaving::headerNotWrittenKeepsEditorOpen() {
 }
 
 void tst_FrmBckNewSaving::scriptFailureStillCloses() {
-    // A folder where the command script goes: the generator fails after the files are saved.
-    QVERIFY(QDir(home_.datos()).mkpath(QStringLiteral("Guion.cmd")));
+    // A copy into a dated folder under a file: the generator fails after the files are saved.
+    home_.write(QStringLiteral("bloqueo"), "no es una carpeta");
     FrmBckNew e;
     e.show();
     type(field(&e, "NOMBRE"), QStringLiteral("Guion"));
+    named<QComboBox>(&e, "ImageCombo1")->setCurrentIndex(1);
+    type(field(&e, "DIRECTORIO_DESTINO"), home_.file(QStringLiteral("bloqueo/")));
     save(e);
-    QVERIFY(!operator_.messages().isEmpty()); // the generator's own box, answered Abort
+    QCOMPARE(operator_.messages().size(), 1); // the generator's own box, answered Abort
+    QCOMPARE(operator_.messages().first().buttons, Operator::Buttons::AbortRetryIgnore);
     QVERIFY(!e.isVisible());
     QVERIFY(e.guardado());
     QVERIFY(exists(QStringLiteral("Guion_CAB.txt")));
