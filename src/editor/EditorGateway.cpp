@@ -1,14 +1,43 @@
 #include "editor/EditorGateway.h"
 
-// Placeholder until the editor window lands: the calls link and do nothing.
-namespace EditorGateway {
+#include "catalogue/CataloguePaths.h"
+#include "editor/FrmBckNew.h"
+#include "util/ExisteArchivo.h"
+#include "util/Operator.h"
 
-bool abrirNueva(QWidget*) {
-    return false;
+#include <QLineEdit>
+
+namespace {
+
+void aviso(const QString& text) {
+    Operator::current().message(text, QStringLiteral("Aviso al operador..."),
+                                Operator::Icon::Information, Operator::Buttons::Ok);
 }
 
-bool ValidaCampo(QLineEdit*) {
-    return false;
+} // namespace
+
+namespace EditorGateway {
+
+bool abrirNueva(QWidget* parent) {
+    FrmBckNew editor(parent);
+    editor.exec();
+    return editor.guardado();
+}
+
+bool ValidaCampo(QLineEdit* campo) {
+    const QString nombre = campo->text().trimmed();
+    if (nombre.isEmpty()) {
+        aviso(QStringLiteral("Debe informar el campo"));
+        return false;
+    }
+    if (!ExisteArchivo(CataloguePaths::header(nombre))) {
+        aviso(QStringLiteral("Los archivos de la definición seleccionada han sido eliminados"));
+        return false;
+    }
+    FrmBckNew editor(campo->window());
+    editor.Asignar_Datos(nombre);
+    editor.exec();
+    return editor.guardado();
 }
 
 } // namespace EditorGateway

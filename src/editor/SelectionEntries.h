@@ -9,6 +9,9 @@ class QTreeWidget;
 // entry has its check box and the picture of its kind.
 namespace SelectionEntries {
 
+// Where an entry keeps its kind (the picture it was given).
+inline constexpr int kFolderRole = 0x0100 + 1; // Qt::UserRole + 1
+
 // Appends an unchecked entry with the file picture or the folder picture.
 void append(QTreeWidget* list, const QString& text, bool folder);
 

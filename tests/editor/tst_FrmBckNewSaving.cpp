@@ -1,0 +1,366 @@
+#include "EditorDriver.h"
+#include "app/FrmBck.h"
+#include "editor/EditorGateway.h"
+#include "editor/FrmBckNew.h"
+#include "editor/SelectionEntries.h"
+#include "support/ScriptedOperator.h"
+#include "support/TestHome.h"
+#include "util/Ansi.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTreeWidget>
+
+#include <functional>
+
+using namespace EditorDriver;
+
+namespace {
+
+// The operator of these tests, which can also change the files while its box is up, as an
+// operator fixing the cause before answering Retry would.
+class FixingOperator : public ScriptedOperator {
+public:
+    std::function<void()> onMessage;
+    int message(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
+        if (onMessage)
+            onMessage();
+        return ScriptedOperator::message(text, title, icon, buttons);
+    }
+};
+
+QByteArray quotedLines(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += '"' + Ansi::encode(line) + "\"\r\n";
+    return bytes;
+}
+
+} // namespace
+
+class tst_FrmBckNewSaving : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void newDefinition();
+    void noTypeNoEntriesTrailingBlank();
+    void openSaveUnchanged();
+    void renameLeavesBoth();
+    void cancelWritesNothing();
+    void refusals_data();
+    void refusals();
+    void headerNotWrittenKeepsEditorOpen();
+    void scriptFailureStillCloses();
+
+private:
+    QByteArray datos(const QString& file) const {
+        return home_.read(QStringLiteral("Datos/") + file);
+    }
+    bool exists(const QString& file) const {
+        return QFile::exists(home_.file(QStringLiteral("Datos/") + file));
+    }
+    QByteArray crontab() const { return home_.read(QStringLiteral("crontab.state")); }
+    void save(FrmBckNew& e);
+
+    TestHome home_;
+    FixingOperator operator_;
+    FrmBck* main_ = nullptr;
+};
+
+void tst_FrmBckNewSaving::initTestCase() {
+    // A crontab of our own: the tasks land in a file of the test's home, not in the user's.
+    const QString fake = home_.file(QStringLiteral("crontab"));
+    home_.write(QStringLiteral("crontab"),
+                "#!/bin/sh\n"
+                "state=\"$(dirname \"$0\")/crontab.state\"\n"
+                "case \"$*\" in\n"
+                "  *-l*) if [ -f \"$state\" ]; then cat \"$state\"; else echo \"no crontab for "
+                "$(id -un)\" >&2; exit 1; fi ;;\n"
+                "  *) cat > \"$state\" ;;\n"
+                "esac\n");
+    QFile(fake).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ExeOwner);
+    qputenv("TARVEX_CRONTAB", QFile::encodeName(fake));
+    main_ = new FrmBck;
+}
+
+void tst_FrmBckNewSaving::init() {
+    operator_.clear();
+    operator_.onMessage = nullptr;
+    QDir(home_.datos()).removeRecursively();
+    QFile::remove(home_.file(QStringLiteral("crontab.state")));
+    FrmBckNew::MuestraFTP = true;
+}
+
+void tst_FrmBckNewSaving::save(FrmBckNew& e) {
+    click(button(&e, "CmdGuardar"));
+}
+
+void tst_FrmBckNewSaving::newDefinition() {
+    FrmBckNew e;
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    type(field(&e, "NOMBRE"), QStringLiteral("Diaria"));
+    named<QComboBox>(&e, "ImageCombo1")->setCurrentIndex(0);
+    type(field(&e, "DIRECTORIO_DESTINO"), QStringLiteral("/respaldo/Copias/"));
+    click(opt(&e, 1));
+    click(button(&e, "ChkTodosLosDias"));
+    click(dia(&e, "HoraLunes"));
+    type(field(&e, "HoraLunes"), QStringLiteral("08:30"));
+    click(dia(&e, "HoraViernes"));
+    type(field(&e, "HoraViernes"), QStringLiteral("21:00"));
+    click(button(&e, "CHKShutDown"));
+    click(button(&e, "ChkMail"));
+    type(field(&e, "CUENTAEMAIL"), QStringLiteral("op@ejemplo.com"));
+    type(field(&e, "EjecutarAntes"), QStringLiteral(" echo antes "));
+    type(field(&e, "ZIP_PASSWORD"), QStringLiteral("clave"));
+    auto* list = named<QTreeWidget>(&e, "LstDirectorio2");
+    SelectionEntries::append(list, QStringLiteral("/d/a.txt"), false);
+    SelectionEntries::append(list, QStringLiteral("/d/Fotos/*.*"), true);
+    SelectionEntries::append(list, QStringLiteral("/d/patron*.*"), false); // typed by hand
+    save(e);
+    QVERIFY(operator_.messages().isEmpty());
+    QVERIFY(!e.isVisible());
+    QCOMPARE(e.result(), int(QDialog::Accepted));
+    QVERIFY(e.guardado());
+
+    QCOMPARE(datos(QStringLiteral("Diaria_CAB.txt")),
+             quotedLines(texts({"Nombre:Diaria",
+                                "TipoCopia:CR",
+                                "Destino:/respaldo/Copias/",
+                                "DRIVE:NO",
+                                "DROPBOX:NO",
+                                "USAFTP:NO",
+                                "USERRED:",
+                                "PASSRED:",
+                                "SERVERRED:",
+                                "ZIPNAME:",
+                                "ZIPCONTRASENA:clave",
+                                "MANUAL:NO",
+                                "AUTO:SI",
+                                "TODOSDIAS:NO",
+                                "HSTODOSDIAS:",
+                                "LUNES:SI",
+                                "HSLUNES:08:30",
+                                "MARTES:NO",
+                                "HSMARTES:",
+                                "MIERCOLES:NO",
+                                "HSMIERCOLES:",
+                                "JUEVES:NO",
+                                "HSJUEVES:",
+                                "VIERNES:SI",
+                                "HSVIERNES:21:00",
+                                "SABADO:NO",
+                                "HSSABADO:",
+                                "DOMINGO:NO",
+                                "HSDOMINGO:",
+                                "APAGARSISTEMA:SI",
+                                "EJECUTAANTES: echo antes ",
+                                "EJECUTADESPUES:",
+                                "USUARIOLOCAL:",
+                                "PASSWORDLOCAL:",
+                                "CUENTAEMAIL:op@ejemplo.com",
+                                "MAILINFORME:SI",
+                                "MAILMENSUAL:NO"})));
+    QCOMPARE(datos(QStringLiteral("Diaria_DET.txt")),
+             QByteArray("\"ARC@/d/a.txt\"\r\n\"DIR@/d/Fotos/*.*\"\r\n\"DIR@/d/patron*.*\"\r\n"));
+    const QByteArray script = datos(QStringLiteral("Diaria.cmd"));
+    QVERIFY2(script.contains("XCOPY"), script.constData());
+    QVERIFY2(script.contains("shutdown"), script.constData());
+    const QByteArray tasks = crontab();
+    QVERIFY2(tasks.contains("30 8 * * 1 ") && tasks.contains("# tarvex:Diaria_LUNES"),
+             tasks.constData());
+    QVERIFY2(tasks.contains("0 21 * * 5 ") && tasks.contains("# tarvex:Diaria_VIERNES"),
+             tasks.constData());
+    QCOMPARE(tasks.count("# tarvex:"), 2);
+}
+
+void tst_FrmBckNewSaving::noTypeNoEntriesTrailingBlank() {
+    FrmBckNew e;
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    type(field(&e, "NOMBRE"), QStringLiteral("Nueva "));
+    save(e);
+    QVERIFY(operator_.messages().isEmpty());
+    QVERIFY(!e.isVisible());
+    const QByteArray header = datos(QStringLiteral("Nueva _CAB.txt"));
+    QVERIFY2(header.startsWith("\"Nombre:Nueva \"\r\n\"TipoCopia:\"\r\n\"Destino:\"\r\n"),
+             header.constData());
+    QVERIFY(header.contains("\"MANUAL:SI\"\r\n\"AUTO:NO\"\r\n"));
+    QVERIFY(exists(QStringLiteral("Nueva _DET.txt")));
+    QCOMPARE(datos(QStringLiteral("Nueva _DET.txt")), QByteArray());
+    QVERIFY(exists(QStringLiteral("Nueva_.cmd")));
+    QCOMPARE(crontab().count("# tarvex:"), 0); // a manual definition has no task
+}
+
+void tst_FrmBckNewSaving::openSaveUnchanged() {
+    {
+        FrmBckNew e;
+        e.show();
+        type(field(&e, "NOMBRE"), QStringLiteral("Igual"));
+        named<QComboBox>(&e, "ImageCombo1")->setCurrentIndex(3);
+        type(field(&e, "ZIP_NOMBRE"), QStringLiteral("archivo"));
+        click(button(&e, "ChkGDrive"));
+        click(opt(&e, 1));
+        type(field(&e, "HoraDiario"), QStringLiteral("23:15"));
+        SelectionEntries::append(named<QTreeWidget>(&e, "LstDirectorio2"),
+                                 QStringLiteral("/d/b.txt"), false);
+        save(e);
+        QVERIFY(!e.isVisible());
+    }
+    const QByteArray header = datos(QStringLiteral("Igual_CAB.txt"));
+    const QByteArray selection = datos(QStringLiteral("Igual_DET.txt"));
+    QVERIFY(header.contains("\"DRIVE:SI\""));
+    FrmBckNew e;
+    e.Asignar_Datos(QStringLiteral("Igual"));
+    e.show();
+    save(e);
+    QVERIFY(operator_.messages().isEmpty());
+    QVERIFY(!e.isVisible());
+    QCOMPARE(datos(QStringLiteral("Igual_CAB.txt")), header);
+    QCOMPARE(datos(QStringLiteral("Igual_DET.txt")), selection);
+}
+
+void tst_FrmBckNewSaving::renameLeavesBoth() {
+    {
+        FrmBckNew e;
+        e.show();
+        type(field(&e, "NOMBRE"), QStringLiteral("Vieja"));
+        save(e);
+    }
+    const QByteArray oldHeader = datos(QStringLiteral("Vieja_CAB.txt"));
+    const QByteArray oldScript = datos(QStringLiteral("Vieja.cmd"));
+    FrmBckNew e;
+    e.Asignar_Datos(QStringLiteral("Vieja"));
+    e.show();
+    type(field(&e, "NOMBRE"), QStringLiteral("Nueva"));
+    save(e);
+    QVERIFY(!e.isVisible());
+    QCOMPARE(datos(QStringLiteral("Vieja_CAB.txt")), oldHeader);
+    QCOMPARE(datos(QStringLiteral("Vieja.cmd")), oldScript);
+    QVERIFY(datos(QStringLiteral("Nueva_CAB.txt")).startsWith("\"Nombre:Nueva\"\r\n"));
+    QVERIFY(exists(QStringLiteral("Nueva.cmd")));
+}
+
+void tst_FrmBckNewSaving::cancelWritesNothing() {
+    home_.write(QStringLiteral("Datos/Quieta_CAB.txt"), quotedLines(texts({"Nombre:Quieta"})));
+    home_.write(QStringLiteral("Datos/Quieta_DET.txt"), quotedLines(texts({"ARC@/d/x"})));
+    QLineEdit campo;
+    campo.setText(QStringLiteral("Quieta"));
+    whenEditorOpens([](FrmBckNew* e) {
+        field(e, "DIRECTORIO_DESTINO")->setText(QStringLiteral("/otro"));
+        click(button(e, "CmdSalir"));
+    });
+    QVERIFY(!EditorGateway::ValidaCampo(&campo)); // nothing to refresh
+    QCOMPARE(datos(QStringLiteral("Quieta_CAB.txt")), quotedLines(texts({"Nombre:Quieta"})));
+    QCOMPARE(datos(QStringLiteral("Quieta_DET.txt")), quotedLines(texts({"ARC@/d/x"})));
+    QVERIFY(!exists(QStringLiteral("Quieta.cmd")));
+    whenEditorOpens([](FrmBckNew* e) {
+        type(field(e, "NOMBRE"), QStringLiteral("Otra"));
+        click(button(e, "CmdSalir"));
+    });
+    QVERIFY(!EditorGateway::abrirNueva(main_));
+    QVERIFY(!exists(QStringLiteral("Otra_CAB.txt")));
+    QVERIFY(operator_.messages().isEmpty());
+}
+
+void tst_FrmBckNewSaving::refusals_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("says"); // a part of the message
+    const QString none;
+    QTest::newRow("empty name") << QString() << none << none << QStringLiteral("nombre");
+    QTest::newRow("blank name") << QStringLiteral("  ") << none << none << QStringLiteral("nombre");
+    QTest::newRow("separator") << QStringLiteral("a/b") << none << none << QStringLiteral("a/b");
+    QTest::newRow("dot dot") << QStringLiteral("..") << none << none << QStringLiteral("..");
+    QTest::newRow("wildcard") << QStringLiteral("a*") << none << none << QStringLiteral("a*");
+    QTest::newRow("shell") << QStringLiteral("a&b") << none << none << QStringLiteral("a&b");
+    QTest::newRow("percent") << QStringLiteral("50%") << none << none << QStringLiteral("50%");
+    QTest::newRow("double quote in the destination")
+        << QStringLiteral("ok") << QStringLiteral("DIRECTORIO_DESTINO") << QStringLiteral("/a\"b")
+        << QStringLiteral("«Destino»");
+    QTest::newRow("outside Windows-1252 in the account")
+        << QStringLiteral("ok") << QStringLiteral("CUENTAEMAIL") << QStringLiteral("ω@x")
+        << QStringLiteral("«Cuenta email para recibir informes.»");
+    QTest::newRow("a key inside a value")
+        << QStringLiteral("ok") << QStringLiteral("EjecutarAntes")
+        << QStringLiteral("prog DRIVE:SI") << QStringLiteral("EJECUTAANTES:");
+    QTest::newRow("same file stem as another definition")
+        << QStringLiteral("mi copia") << none << none << QStringLiteral("«mi_copia»");
+}
+
+void tst_FrmBckNewSaving::refusals() {
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, says);
+    home_.write(QStringLiteral("Datos/mi_copia_CAB.txt"), quotedLines(texts({"Nombre:mi_copia"})));
+    FrmBckNew e;
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    EditorDriver::field(&e, "NOMBRE")->setText(name);
+    if (!field.isEmpty())
+        EditorDriver::field(&e, field.toLatin1().constData())->setText(value);
+    save(e);
+    QCOMPARE(operator_.messages().size(), 1);
+    const ScriptedOperator::Call m = operator_.messages().first();
+    QVERIFY2(m.text.contains(says), qPrintable(m.text));
+    QCOMPARE(m.title, QStringLiteral("Aviso al operador"));
+    QCOMPARE(m.buttons, Operator::Buttons::Ok);
+    // The editor stays open with what was typed; nothing is written.
+    QVERIFY(e.isVisible());
+    QCOMPARE(EditorDriver::field(&e, "NOMBRE")->text(), name);
+    QVERIFY(!e.guardado());
+    const QStringList files = QDir(home_.datos()).entryList(QDir::Files);
+    QCOMPARE(files, texts({"mi_copia_CAB.txt"}));
+}
+
+void tst_FrmBckNewSaving::headerNotWrittenKeepsEditorOpen() {
+    // A folder where the header file goes: the header cannot be written.
+    QVERIFY(QDir(home_.datos()).mkpath(QStringLiteral("Bloqueada_CAB.txt")));
+    FrmBckNew e;
+    e.show();
+    type(field(&e, "NOMBRE"), QStringLiteral("Bloqueada"));
+    operator_.queueAnswer(Operator::Abort);
+    save(e);
+    QCOMPARE(operator_.messages().size(), 1);
+    QCOMPARE(operator_.messages().first().icon, Operator::Icon::Critical);
+    QCOMPARE(operator_.messages().first().buttons, Operator::Buttons::AbortRetryIgnore);
+    QVERIFY(e.isVisible());
+    QVERIFY(!exists(QStringLiteral("Bloqueada_DET.txt")));
+    QVERIFY(!exists(QStringLiteral("Bloqueada.cmd")));
+    // The operator clears the way and answers Retry: saved and closed.
+    operator_.clear();
+    operator_.onMessage = [this] {
+        QDir(home_.file(QStringLiteral("Datos/Bloqueada_CAB.txt"))).removeRecursively();
+    };
+    operator_.queueAnswer(Operator::Retry);
+    save(e);
+    QCOMPARE(operator_.messages().size(), 1);
+    QVERIFY(!e.isVisible());
+    QVERIFY(datos(QStringLiteral("Bloqueada_CAB.txt")).startsWith("\"Nombre:Bloqueada\""));
+    QVERIFY(exists(QStringLiteral("Bloqueada.cmd")));
+}
+
+void tst_FrmBckNewSaving::scriptFailureStillCloses() {
+    // A copy into a dated folder under a file: the generator fails after the files are saved.
+    home_.write(QStringLiteral("bloqueo"), "no es una carpeta");
+    FrmBckNew e;
+    e.show();
+    type(field(&e, "NOMBRE"), QStringLiteral("Guion"));
+    named<QComboBox>(&e, "ImageCombo1")->setCurrentIndex(1);
+    type(field(&e, "DIRECTORIO_DESTINO"), home_.file(QStringLiteral("bloqueo/")));
+    save(e);
+    QCOMPARE(operator_.messages().size(), 1); // the generator's own box, answered Abort
+    QCOMPARE(operator_.messages().first().buttons, Operator::Buttons::AbortRetryIgnore);
+    QVERIFY(!e.isVisible());
+    QVERIFY(e.guardado());
+    QVERIFY(exists(QStringLiteral("Guion_CAB.txt")));
+    QVERIFY(exists(QStringLiteral("Guion_DET.txt")));
+}
+
+QTEST_MAIN(tst_FrmBckNewSaving)
+#include "tst_FrmBckNewSaving.moc"
