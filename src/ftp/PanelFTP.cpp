@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QFutureWatcher>
 #include <QHeaderView>
@@ -34,8 +35,6 @@ constexpr FieldPair kPairs[] = {{"USERFTP", "RED_Usuario"},
                                 {"PASSFTP", "RED_Password"},
                                 {"SERVERFTP", "RED_Servidor"},
                                 {"DirFTP", "DIRECTORIO_DESTINO"}};
-
-constexpr int kColumnWidths[] = {200, 100, 150, 200};
 
 // The last reference may go on a worker thread; the object belongs to the interface thread.
 void releaseSession(cFTP* ftp) {
@@ -101,10 +100,14 @@ PanelFTP::PanelFTP(QFrame* frame, QWidget* editor)
     frame->hide();
     ControlArray::adopt(frame, kArray);
 
+    // The name takes what the other columns leave, so that "< DIRECTORIO >", the dates and
+    // the attribute texts are never cut short.
+    QHeaderView* header = ui_->lv->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     QTreeWidget* lv = ui_->lv;
-    lv->header()->setStretchLastSection(true);
-    for (int i = 0; i < int(std::size(kColumnWidths)); ++i)
-        lv->setColumnWidth(i, kColumnWidths[i]);
     lv->viewport()->installEventFilter(this);
     ui_->busyBar->hide();
 
@@ -282,6 +285,7 @@ void PanelFTP::showListing(cFTP* ftp, const QString& folder) {
     setFieldText(panelField(QStringLiteral("DirFTP")), folder);
     const QIcon folderIcon(QStringLiteral(":/img/carpeta.svg"));
     const QIcon fileIcon(QStringLiteral(":/img/archivo.svg"));
+    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     QTreeWidget* lv = ui_->lv;
     lv->clear();
     auto* up = new QTreeWidgetItem(lv, QStringList{QStringLiteral("..")});
@@ -290,6 +294,7 @@ void PanelFTP::showListing(cFTP* ftp, const QString& folder) {
         return;
     for (const cDirItem& item : ftp->Directory()) {
         auto* row = new QTreeWidgetItem(lv, QStringList{item.Filename});
+        row->setToolTip(0, item.Filename);
         if (item.Directory) {
             row->setIcon(0, folderIcon);
             row->setText(1, QStringLiteral("< DIRECTORIO >"));
@@ -300,6 +305,7 @@ void PanelFTP::showListing(cFTP* ftp, const QString& folder) {
         if (item.LastWriteTime.isValid())
             row->setText(2, GeneralDate::format(item.LastWriteTime));
         row->setText(3, attributeText(item));
+        row->setFont(3, fixedFont);
     }
 }
 
