@@ -195,7 +195,7 @@ void PanelFTP::conectar() {
 
 void PanelFTP::saveSettings(const QString& server, const QString& user) {
     // Only server and user: nothing reads them back, and a password would sit in a plain
-    // file. One left there by an older version goes.
+    // file; one stored there before is removed.
     auto settings = SettingsStore::open();
     settings->beginGroup(QStringLiteral("Settings"));
     settings->setValue(QStringLiteral("Server"), server);
