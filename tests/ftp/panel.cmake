@@ -1,0 +1,1 @@
+tarvex_add_test(tst_PanelFTP SOURCES ${TEST_DIR}/tst_PanelFTP.cpp LIBS tarvex_gui)
