@@ -155,17 +155,61 @@ private slots:
             QStringList{QStringLiteral("copia.rar")});
     }
 
-    void filesOverFourGibibytes() {
-        if (qEnvironmentVariableIsEmpty("TARVEX_SLOW_TESTS"))
-            QSKIP("writes a 4 GiB archive; set TARVEX_SLOW_TESTS (and QTEST_FUNCTION_TIMEOUT) to "
-                  "run it");
+    // Sizes either side of the writer's buffer, after a header that shifts the data off any
+    // boundary: every byte and the checksum must come back.
+    void sizesAroundTheBuffer_data() {
+        QTest::addColumn<qint64>("size");
+        const qint64 buffer = qint64(Rar5Writer::bufferSize);
+        QTest::newRow("one byte") << qint64(1);
+        QTest::newRow("buffer - 1") << buffer - 1;
+        QTest::newRow("buffer") << buffer;
+        QTest::newRow("buffer + 1") << buffer + 1;
+        QTest::newRow("not a multiple") << 5 * buffer + 12345;
+    }
+
+    void sizesAroundTheBuffer() {
+        QFETCH(qint64, size);
+        TestHome home;
+        QByteArray bytes(size, Qt::Uninitialized);
+        QRandomGenerator generator{quint32(size)};
+        for (char& c : bytes)
+            c = char(generator.generate());
+        writeFile(home.file(QStringLiteral("fuente/primero.txt")), "abc", 1600000000);
+        writeFile(home.file(QStringLiteral("fuente/datos.bin")), bytes, 1600000100);
+        const QString archive = home.file(QStringLiteral("copia.rar"));
+        Rar5Writer writer(archive);
+        QVERIFY(writer.begin());
+        QVERIFY(archiveTree(writer, home.file(QStringLiteral("fuente"))));
+        QVERIFY(writer.finish());
+
+        const QString out = home.file(QStringLiteral("extraido"));
+        QDir().mkpath(out);
+        bool ok = false;
+        const QString log =
+            runTool(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), archive}, &ok, out);
+        QVERIFY2(ok, qPrintable(log));
+        QCOMPARE(home.read(QStringLiteral("extraido/datos.bin")), bytes);
+        QCOMPARE(home.read(QStringLiteral("extraido/primero.txt")), QByteArray("abc"));
+    }
+
+    // A sparse disk image over 4 GiB, data at both ends and in the middle: sizes past 32
+    // bits, holes stored as the zeros they read as, and the data compared byte for byte
+    // with what bsdtar extracts (which also checks the stored checksum).
+    void sparseFileOverFourGibibytes() {
         TestHome home;
         const QString big = home.file(QStringLiteral("grande.img"));
         const qint64 size = (qint64(1) << 32) + 4097;
         {
             QFile file(big);
             QVERIFY(file.open(QIODevice::WriteOnly));
+            QByteArray random(300007, Qt::Uninitialized);
+            QRandomGenerator generator(7);
+            for (char& c : random)
+                c = char(generator.generate());
+            file.write(random);
             QVERIFY(file.resize(size - 4));
+            QVERIFY(file.seek((qint64(1) << 31) + 12345));
+            file.write(random);
             QVERIFY(file.seek(size - 4));
             file.write("FIN!");
         }
@@ -178,21 +222,18 @@ private slots:
         QVERIFY(writer.addFile(fd, QStringLiteral("grande.img"), st));
         ::close(fd);
         QVERIFY(writer.finish());
-        QFile::remove(big);
 
         bool ok = false;
         const QString listing =
             runTool(QStringLiteral("bsdtar"), {QStringLiteral("-tvf"), archive}, &ok);
         QVERIFY2(ok && listing.contains(QString::number(size)), qPrintable(listing));
-        const QString out = home.file(QStringLiteral("extraido"));
-        QDir().mkpath(out);
         const QString log =
-            runTool(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), archive}, &ok, out);
+            runTool(QStringLiteral("bash"),
+                    {QStringLiteral("-o"), QStringLiteral("pipefail"), QStringLiteral("-c"),
+                     QStringLiteral("bsdtar -xOf \"$1\" grande.img | cmp - \"$2\""),
+                     QStringLiteral("-"), archive, big},
+                    &ok);
         QVERIFY2(ok, qPrintable(log));
-        QFile extracted(out + QStringLiteral("/grande.img"));
-        QCOMPARE(extracted.size(), size);
-        QVERIFY(extracted.open(QIODevice::ReadOnly) && extracted.seek(size - 4));
-        QCOMPARE(extracted.readAll(), QByteArray("FIN!"));
     }
 };
 
