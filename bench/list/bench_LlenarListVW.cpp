@@ -9,6 +9,7 @@
 #include "app/FrmBck.h"
 #include "app/LlenarListVW.h"
 #include "app/Startup.h"
+#include "catalogue/DefinitionListing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,8 +96,12 @@ qint64 rawRead(const QString& folder) {
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
-        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        // A plain file that gives less than asked has ended, as the list's reader takes it.
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
             bytes += n;
+            if (std::size_t(n) < sizeof buffer)
+                break;
+        }
         ::close(fd);
     }
     ::closedir(dir);
@@ -129,6 +134,7 @@ int main(int argc, char** argv) {
     QList<qint64> raw;
     QList<qint64> fill;
     QList<double> ratios;
+    QList<qint64> readOnly;
     qint64 bytes = 0;
     rawRead(datos); // both sides start from a warm cache
     for (int round = 0; round < rounds; ++round) {
@@ -145,6 +151,11 @@ int main(int argc, char** argv) {
                 fillNs = t.nsecsElapsed();
             }
         }
+        QElapsedTimer t;
+        t.start();
+        if (DefinitionListing::read().size() != count)
+            qFatal("read too few rows");
+        readOnly << t.nsecsElapsed();
         raw << rawNs;
         fill << fillNs;
         ratios << double(fillNs) / double(rawNs);
@@ -176,6 +187,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(bytes), count * 2, rounds, QThread::idealThreadCount());
     std::printf("raw read of the same files: %.1f ms (median)\n", median(raw) / 1e6);
     std::printf("LlenarListVW fill:          %.1f ms (median)\n", median(fill) / 1e6);
+    std::printf("  of which the reading:     %.1f ms (median, alone)\n", median(readOnly) / 1e6);
     std::printf("ratio fill / raw:           %.2f (median of per-round ratios; %.2f to %.2f)\n",
                 median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()));

@@ -146,14 +146,18 @@ private:
     qsizetype taken_ = 0;
 };
 
-// The fields of a file read so far, read on demand, for readers that look twice.
+// The fields of a header file read so far, read on demand, for readers that look twice. Only
+// lines holding a key that the list reads are taken: a line holding none of them is neither
+// a name nor a destination, nor can it be classified under a kind's key.
 class Fields {
 public:
     Fields(const char* data, std::size_t size) : cursor_(data, size) {}
     bool at(qsizetype i, QString* field) {
+        static const char* const keys[] = {
+            "NOMBRE:", "DESTINO:", "DRIVE:", "DROPBOX:", "USAFTP:", nullptr};
         while (seen_.size() <= i) {
             QString next;
-            if (!cursor_.next(&next))
+            if (!cursor_.next(&next, keys))
                 return false;
             seen_.append(next);
         }
@@ -345,7 +349,8 @@ private:
         for (;;) {
             if (used == bytes->size())
                 bytes->resize(bytes->size() * 2);
-            const ssize_t n = ::read(fd, bytes->data() + used, bytes->size() - used);
+            const std::size_t room = bytes->size() - used;
+            const ssize_t n = ::read(fd, bytes->data() + used, room);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
@@ -353,6 +358,10 @@ private:
                 break;
             }
             used += std::size_t(n);
+            // A plain file that gives less than asked has ended: asking again only to be
+            // told so would cost a call per file.
+            if (std::size_t(n) < room)
+                break;
         }
         ::close(fd);
         bytes->resize(used);

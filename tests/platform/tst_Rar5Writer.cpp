@@ -192,23 +192,24 @@ private slots:
         QCOMPARE(home.read(QStringLiteral("extraido/primero.txt")), QByteArray("abc"));
     }
 
-    // A sparse disk image over 4 GiB, data at both ends and in the middle: sizes past 32
-    // bits, holes stored as the zeros they read as, and the data compared byte for byte
-    // with what bsdtar extracts (which also checks the stored checksum).
+    // A sparse disk image over 4 GiB with data at both ends and in the middle: sizes past 32
+    // bits, the checksum over the holes (bsdtar checks it as it extracts), the data where
+    // it belongs in the stored archive, and the holes kept as holes.
     void sparseFileOverFourGibibytes() {
         TestHome home;
         const QString big = home.file(QStringLiteral("grande.img"));
         const qint64 size = (qint64(1) << 32) + 4097;
+        const qint64 middle = (qint64(1) << 31) + 12345;
+        QByteArray random(300007, Qt::Uninitialized);
+        QRandomGenerator generator(7);
+        for (char& c : random)
+            c = char(generator.generate());
         {
             QFile file(big);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            QByteArray random(300007, Qt::Uninitialized);
-            QRandomGenerator generator(7);
-            for (char& c : random)
-                c = char(generator.generate());
             file.write(random);
             QVERIFY(file.resize(size - 4));
-            QVERIFY(file.seek((qint64(1) << 31) + 12345));
+            QVERIFY(file.seek(middle));
             file.write(random);
             QVERIFY(file.seek(size - 4));
             file.write("FIN!");
@@ -227,13 +228,24 @@ private slots:
         const QString listing =
             runTool(QStringLiteral("bsdtar"), {QStringLiteral("-tvf"), archive}, &ok);
         QVERIFY2(ok && listing.contains(QString::number(size)), qPrintable(listing));
-        const QString log =
-            runTool(QStringLiteral("bash"),
-                    {QStringLiteral("-o"), QStringLiteral("pipefail"), QStringLiteral("-c"),
-                     QStringLiteral("bsdtar -xOf \"$1\" grande.img | cmp - \"$2\""),
-                     QStringLiteral("-"), archive, big},
-                    &ok);
-        QVERIFY2(ok, qPrintable(log));
+        QProcess extract;
+        extract.setStandardOutputFile(QProcess::nullDevice());
+        extract.start(QStringLiteral("bsdtar"), {QStringLiteral("-xOf"), archive});
+        QVERIFY(extract.waitForFinished(-1));
+        QVERIFY2(extract.exitStatus() == QProcess::NormalExit && extract.exitCode() == 0,
+                 extract.readAllStandardError().constData());
+
+        QFile stored(archive);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const qint64 data = stored.read(65536).indexOf(random.left(64));
+        QVERIFY(data > 0);
+        QVERIFY(stored.seek(data + middle));
+        QCOMPARE(stored.read(random.size()), random);
+        QVERIFY(stored.seek(data + size - 4));
+        QCOMPARE(stored.read(4), QByteArray("FIN!"));
+        struct stat written;
+        QCOMPARE(::stat(QFile::encodeName(archive).constData(), &written), 0);
+        QVERIFY(qint64(written.st_blocks) * 512 < (qint64(64) << 20));
     }
 };
 
