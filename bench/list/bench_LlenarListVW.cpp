@@ -1,22 +1,31 @@
 // Fills the definition list from generated definitions, each with a run log, and compares the
-// time with reading the same files raw in the same run.
-//   bench_LlenarListVW [COUNT]   (default 10000)
+// time with reading the same files raw in the same run: the folder listed, every file opened
+// relative to it, read to its end and closed, on one thread. Each round times both, the
+// order alternating between rounds; the figure is the median of the per-round ratios, which
+// holds on a shared, noisy machine. Then the start-up: the time from the splash's end to the
+// main window on screen, and to its list complete.
+//   bench_LlenarListVW [COUNT] [ROUNDS]   (defaults 10000 and 9)
 
+#include "app/FrmBck.h"
 #include "app/LlenarListVW.h"
+#include "app/Startup.h"
+#include "catalogue/DefinitionListing.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
-
-constexpr int kRounds = 5;
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -70,9 +79,34 @@ QByteArray headerFor(int i) {
     return out;
 }
 
-qint64 median(QList<qint64> v) {
+template <typename T> T median(QList<T> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The least any reader of these files must do.
+qint64 rawRead(const QString& folder) {
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    DIR* dir = ::fdopendir(::dup(dirFd));
+    qint64 bytes = 0;
+    char buffer[65536];
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // A plain file that gives less than asked has ended, as the list's reader takes it.
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+            bytes += n;
+            if (std::size_t(n) < sizeof buffer)
+                break;
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+    ::close(dirFd);
+    return bytes;
 }
 
 } // namespace
@@ -94,36 +128,70 @@ int main(int argc, char** argv) {
                   "14:07:09\r\nESTADO:CORRECTO. 12 Archivos.\r\nPROXIMO:\r\n");
     }
 
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
     QTreeWidget list;
     list.setColumnCount(4);
     QList<qint64> raw;
     QList<qint64> fill;
+    QList<double> ratios;
+    QList<qint64> readOnly;
     qint64 bytes = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    rawRead(datos); // both sides start from a warm cache
+    for (int round = 0; round < rounds; ++round) {
+        qint64 rawNs = 0;
+        qint64 fillNs = 0;
+        for (int side = 0; side < 2; ++side) {
+            QElapsedTimer t;
+            t.start();
+            if ((side == 0) == (round % 2 == 0)) {
+                bytes = rawRead(datos);
+                rawNs = t.nsecsElapsed();
+            } else {
+                LlenarListVW(&list);
+                fillNs = t.nsecsElapsed();
+            }
+        }
         QElapsedTimer t;
         t.start();
-        bytes = 0;
-        const QDir dir(datos);
-        for (const QString& f : dir.entryList(QDir::Files)) {
-            QFile file(dir.filePath(f));
-            if (file.open(QIODevice::ReadOnly))
-                bytes += file.readAll().size();
-        }
-        raw << t.nsecsElapsed();
-
-        t.restart();
-        LlenarListVW(&list);
-        fill << t.nsecsElapsed();
+        if (DefinitionListing::read().size() != count)
+            qFatal("read too few rows");
+        readOnly << t.nsecsElapsed();
+        raw << rawNs;
+        fill << fillNs;
+        ratios << double(fillNs) / double(rawNs);
     }
     if (list.topLevelItemCount() != count)
         qFatal("listed %d of %d definitions", list.topLevelItemCount(), count);
 
-    const double rawMs = median(raw) / 1e6;
-    const double fillMs = median(fill) / 1e6;
-    std::printf("definitions: %d (%lld bytes in %d files), median of %d rounds\n", count,
-                static_cast<long long>(bytes), count * 2, kRounds);
-    std::printf("raw read of the same files: %.1f ms\n", rawMs);
-    std::printf("LlenarListVW fill:          %.1f ms\n", fillMs);
-    std::printf("ratio fill / raw:           %.1f\n", fillMs / rawMs);
+    // The start-up from the splash's end: the window prepared and on screen, then its list
+    // complete while it is shown.
+    QList<qint64> shown;
+    QList<qint64> complete;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        FrmBck window;
+        fillNextInBackground(window.list());
+        Startup::prepareMainWindow(window);
+        window.show();
+        QApplication::processEvents();
+        shown << t.nsecsElapsed();
+        while (listFilling(window.list()))
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        complete << t.nsecsElapsed();
+        if (window.list()->topLevelItemCount() != count)
+            qFatal("the window listed %d of %d", window.list()->topLevelItemCount(), count);
+    }
+
+    std::printf("definitions: %d (%lld bytes in %d files), %d rounds, %d cores\n", count,
+                static_cast<long long>(bytes), count * 2, rounds, QThread::idealThreadCount());
+    std::printf("raw read of the same files: %.1f ms (median)\n", median(raw) / 1e6);
+    std::printf("LlenarListVW fill:          %.1f ms (median)\n", median(fill) / 1e6);
+    std::printf("  of which the reading:     %.1f ms (median, alone)\n", median(readOnly) / 1e6);
+    std::printf("ratio fill / raw:           %.2f (median of per-round ratios; %.2f to %.2f)\n",
+                median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("start-up, window shown:     %.1f ms (median)\n", median(shown) / 1e6);
+    std::printf("start-up, list complete:    %.1f ms (median)\n", median(complete) / 1e6);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/LlenarListVW.h"
 
+#include "app/ListFill.h"
 #include "catalogue/DefinitionListing.h"
 
 #include <QHeaderView>
@@ -14,6 +15,7 @@ using DefinitionListing::Kind;
 // Kept on the list itself, so the order outlives resets of the columns and refills from any
 // caller.
 constexpr char kSortKey[] = "tarvexSortKey";
+constexpr char kDeferKey[] = "tarvexFillInBackground";
 
 // The column the items compare by while a sort runs. QTreeWidget sets its own sort column
 // only after sorting, so the items cannot ask the view.
@@ -58,12 +60,14 @@ void sortNow(QTreeWidget* list, int column) {
 
 } // namespace
 
-void LlenarListVW(QTreeWidget* list) {
-    list->clear();
+void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows) {
+    if (rows.isEmpty())
+        return;
     const QIcon pictures[] = {pictureFor(Kind::Folder), pictureFor(Kind::GoogleDrive),
                               pictureFor(Kind::Dropbox), pictureFor(Kind::Ftp)};
     QList<QTreeWidgetItem*> items;
-    for (const DefinitionListing::Row& row : DefinitionListing::read()) {
+    items.reserve(rows.size());
+    for (const DefinitionListing::Row& row : rows) {
         auto* item = new DefinitionItem(
             QStringList{row.nombre, row.destino, row.ultimaEjecucion, row.estado});
         item->setIcon(0, pictures[int(row.kind)]);
@@ -74,6 +78,32 @@ void LlenarListVW(QTreeWidget* list) {
     const int column = listSortColumn(list);
     if (column >= 0)
         sortNow(list, column);
+}
+
+void LlenarListVW(QTreeWidget* list) {
+    if (list->property(kDeferKey).toBool()) {
+        list->setProperty(kDeferKey, QVariant());
+        LlenarListVWInBackground(list);
+        return;
+    }
+    delete ListFill::of(list);
+    list->clear();
+    appendListRows(list, DefinitionListing::read());
+}
+
+void LlenarListVWInBackground(QTreeWidget* list) {
+    delete ListFill::of(list);
+    list->clear();
+    new ListFill(list);
+}
+
+void fillNextInBackground(QTreeWidget* list) {
+    list->setProperty(kDeferKey, true);
+}
+
+bool listFilling(const QTreeWidget* list) {
+    const ListFill* fill = ListFill::of(list);
+    return fill && !fill->isDone();
 }
 
 void sortListBy(QTreeWidget* list, int column) {

@@ -1,12 +1,33 @@
 #pragma once
 
+#include "catalogue/DefinitionListing.h"
+
+#include <QList>
+
 class QTreeWidget;
 
 // The definition list of the main window.
 
 // Empties the list and fills it again from the definition files in Datos, then orders it by
-// the column of the last header click, if there was one.
+// the column of the last header click, if there was one. A fill still under way in the
+// background gives way to this one.
 void LlenarListVW(QTreeWidget* list);
+
+// Empties the list and returns at once: the rows are read on another thread and join the
+// list as they arrive, in the same order as LlenarListVW gives. The operator's commands act
+// on the rows present meanwhile.
+void LlenarListVWInBackground(QTreeWidget* list);
+
+// Makes the next LlenarListVW on this list the background kind, so a window can show before
+// a large catalogue has been read. Only that one fill is affected.
+void fillNextInBackground(QTreeWidget* list);
+
+// True while a background fill of the list is under way.
+bool listFilling(const QTreeWidget* list);
+
+// Adds entries for the rows at the end, then keeps the order of the sort column if there is
+// one.
+void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows);
 
 // A header click: from now on the list is kept ordered by that column (ascending, letter case
 // ignored), through every refill. Clicking again changes nothing.

@@ -3,6 +3,7 @@
 #include "app/CloudFoldersFile.h"
 #include "app/FrmBck.h"
 #include "app/FrmSplash.h"
+#include "app/LlenarListVW.h"
 #include "util/ProgramFolder.h"
 #include "util/Utilidades.h"
 
@@ -28,6 +29,8 @@ int Startup::runInteractive() {
         splash.exec();
     }
     FrmBck window;
+    // The window shows at once; a large catalogue fills its list while it is on screen.
+    fillNextInBackground(window.list());
     prepareMainWindow(window);
     window.exec();
     return 0;

@@ -1,2 +1,3 @@
 target_sources(tarvex_gui PRIVATE
-  LlenarListVW.h LlenarListVW.cpp)
+  LlenarListVW.h LlenarListVW.cpp
+  ListFill.h ListFill.cpp)

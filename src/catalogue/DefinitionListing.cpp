@@ -8,10 +8,20 @@
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -40,20 +50,141 @@ Kind kindFromValues(const QString& drive, const QString& dropbox, const QString&
     return kind;
 }
 
+// Windows-1252 is one character a byte, so a table taken once from the program's own decoder
+// gives the same text without setting up a converter for every file.
+class AnsiTable {
+public:
+    AnsiTable() {
+        QByteArray all(256, Qt::Uninitialized);
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        const QString decoded = Ansi::decode(all);
+        exact_ = decoded.size() == 256;
+        for (int i = 0; exact_ && i < 256; ++i)
+            table_[i] = decoded[i];
+    }
+    QString decode(const char* data, qsizetype size) const {
+        if (!exact_)
+            return Ansi::decode(QByteArray(data, size));
+        QString out(size, Qt::Uninitialized);
+        QChar* to = out.data();
+        for (qsizetype i = 0; i < size; ++i)
+            to[i] = table_[static_cast<unsigned char>(data[i])];
+        return out;
+    }
+
+private:
+    QChar table_[256];
+    bool exact_ = false;
+};
+
+const AnsiTable& ansi() {
+    static const AnsiTable table;
+    return table;
+}
+
+// A key in capitals, found without regard to case whatever the C locale says of the
+// bytes outside ASCII (which are never a key's letters).
+bool containsAsciiKey(const char* data, std::size_t size, const char* key) {
+    const std::size_t length = std::strlen(key);
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    for (std::size_t i = 0; i + length <= size; ++i) {
+        std::size_t k = 0;
+        while (k < length && upper(data[i + k]) == key[k])
+            ++k;
+        if (k == length)
+            return true;
+    }
+    return false;
+}
+
+// The fields of a line file, taken one line at a time by the shared field rule, so a reader
+// that has what it wants stops without decoding the rest. A line without a colon holds no
+// key and is passed over: none of the readers here looks at such a field.
+class FieldCursor {
+public:
+    FieldCursor(const char* data, std::size_t size) : at_(data), end_(data + size) {}
+
+    // The next field, or false at the end. `filter`, when given, passes over every line
+    // that holds none of its keys (ASCII, without regard to case).
+    bool next(QString* field, const char* const* filter = nullptr) {
+        while (pending_.isEmpty()) {
+            if (at_ >= end_)
+                return false;
+            const char* lineEnd = at_;
+            while (lineEnd < end_ && *lineEnd != '\r' && *lineEnd != '\n')
+                ++lineEnd;
+            const char* line = at_;
+            const std::size_t size = std::size_t(lineEnd - line);
+            at_ = lineEnd;
+            if (at_ < end_ && *at_ == '\r' && at_ + 1 < end_ && at_[1] == '\n')
+                ++at_;
+            if (at_ < end_)
+                ++at_;
+            if (!std::memchr(line, ':', size) || (filter && !passes(line, size, filter)))
+                continue;
+            pending_ = LineFile::parseFields(ansi().decode(line, qsizetype(size)));
+            taken_ = 0;
+        }
+        *field = pending_[taken_++];
+        if (taken_ == pending_.size())
+            pending_.clear();
+        return true;
+    }
+
+private:
+    static bool passes(const char* line, std::size_t size, const char* const* filter) {
+        for (; *filter; ++filter)
+            if (containsAsciiKey(line, size, *filter))
+                return true;
+        return false;
+    }
+
+    const char* at_;
+    const char* end_;
+    QStringList pending_;
+    qsizetype taken_ = 0;
+};
+
+// The fields of a header file read so far, read on demand, for readers that look twice. Only
+// lines holding a key that the list reads are taken: a line holding none of them is neither
+// a name nor a destination, nor can it be classified under a kind's key.
+class Fields {
+public:
+    Fields(const char* data, std::size_t size) : cursor_(data, size) {}
+    bool at(qsizetype i, QString* field) {
+        static const char* const keys[] = {
+            "NOMBRE:", "DESTINO:", "DRIVE:", "DROPBOX:", "USAFTP:", nullptr};
+        while (seen_.size() <= i) {
+            QString next;
+            if (!cursor_.next(&next, keys))
+                return false;
+            seen_.append(next);
+        }
+        *field = seen_[i];
+        return true;
+    }
+
+private:
+    FieldCursor cursor_;
+    QStringList seen_;
+};
+
 // The kind from lines already read, by ObtieneDato's own rule (the first line classified
 // under a key gives its value), for a header file that is the one ObtieneDato would open.
-Kind kindFromLines(const QStringList& lines) {
+Kind kindFromLines(Fields& fields) {
     QString values[3];
     bool seen[3] = {};
     static const char* const keys[3] = {"DRIVE", "DROPBOX", "USAFTP"};
-    for (const QString& line : lines) {
+    QString line;
+    for (qsizetype i = 0; fields.at(i, &line); ++i) {
         const HeaderKey* key = classifyHeaderLine(line);
         if (!key)
             continue;
-        for (int i = 0; i < 3; ++i) {
-            if (!seen[i] && qstrcmp(key->logical, keys[i]) == 0) {
-                seen[i] = true;
-                values[i] = headerValue(line, *key);
+        for (int k = 0; k < 3; ++k) {
+            if (!seen[k] && qstrcmp(key->logical, keys[k]) == 0) {
+                seen[k] = true;
+                values[k] = headerValue(line, *key);
             }
         }
         if (seen[0] && seen[1] && seen[2])
@@ -62,21 +193,14 @@ Kind kindFromLines(const QStringList& lines) {
     return kindFromValues(values[0], values[1], values[2]);
 }
 
-bool readFields(const QString& path, QStringList* fields) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *fields = LineFile::parseFields(Ansi::decode(file.readAll()));
-    return true;
-}
-
 // Reads the name and destination of one header file. The name comes from the first
 // "NOMBRE:" line and the reading stops at the first "DESTINO:" line after it; a "DESTINO:"
 // met before the name is kept for this file and the reading goes on to the name.
-bool readHeader(const QStringList& lines, Row* row) {
+bool readHeader(Fields& fields, Row* row) {
     bool named = false;
     bool destined = false;
-    for (const QString& line : lines) {
+    QString line;
+    for (qsizetype i = 0; fields.at(i, &line); ++i) {
         if (KeyedLine::has(line, kNombre)) {
             if (named)
                 continue;
@@ -92,39 +216,168 @@ bool readHeader(const QStringList& lines, Row* row) {
     return named;
 }
 
-// Files of the data folder found by name without regard to case, from one listing: asking
-// the file system per definition would read the whole folder again for every entry.
-class Folder {
-public:
-    explicit Folder(const QStringList& names) {
-        exact_.reserve(names.size());
-        folded_.reserve(names.size());
-        for (const QString& name : names) {
-            exact_.insert(name);
-            folded_.insert(name.toCaseFolded(), name);
-        }
-    }
-    // The entry the resolver would pick: the exact name first, else one differing in case.
-    QString find(const QString& name) const {
-        return exact_.contains(name) ? name : folded_.value(name.toCaseFolded());
-    }
-
-private:
-    QSet<QString> exact_;
-    QHash<QString, QString> folded_;
-};
-
-void readRunLog(const QString& path, Row* row) {
-    QStringList lines;
-    if (!readFields(path, &lines))
-        return;
-    for (const QString& line : lines) {
+void readRunLog(const std::vector<char>& bytes, Row* row) {
+    static const char* const keys[] = {"ULTIMAEJECUCION:", "ESTADO:", nullptr};
+    FieldCursor cursor(bytes.data(), bytes.size());
+    QString line;
+    while (cursor.next(&line, keys)) {
         if (KeyedLine::has(line, kUltima))
             row->ultimaEjecucion = KeyedLine::strip(line, kUltima).trimmed();
         else if (KeyedLine::has(line, kEstado))
             row->estado = KeyedLine::strip(line, kEstado).trimmed();
     }
 }
+
+// The plain files of the data folder, listed once and opened relative to the folder's own
+// handle: asking the file system by full path per definition would walk the path again for
+// every file, and finding a name without regard to case would read the folder again.
+class DataFolder {
+public:
+    explicit DataFolder(const QString& path) {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ >= 0)
+            list();
+    }
+    ~DataFolder() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    // The header files, in the list's order.
+    const std::vector<int>& headers() const { return headers_; }
+
+    // The row of one header file, if it gives one.
+    std::optional<Row> row(int header) const {
+        std::vector<char> bytes;
+        if (!readFile(header, &bytes))
+            return std::nullopt;
+        Fields fields(bytes.data(), bytes.size());
+        Row row;
+        if (!readHeader(fields, &row))
+            return std::nullopt;
+        // The kind comes from the header of the name read, which is usually this very file;
+        // then its lines already read serve, else that other header is read.
+        const int other = find(row.nombre + QStringLiteral("_CAB.txt"));
+        if (other == header) {
+            row.kind = kindFromLines(fields);
+        } else if (other >= 0) {
+            std::vector<char> otherBytes;
+            if (readFile(other, &otherBytes)) {
+                Fields otherFields(otherBytes.data(), otherBytes.size());
+                row.kind = kindFromLines(otherFields);
+            }
+        }
+        const int log = find(row.nombre + QStringLiteral("_LOG.txt"));
+        std::vector<char> logBytes;
+        if (log >= 0 && readFile(log, &logBytes))
+            readRunLog(logBytes, &row);
+        return row;
+    }
+
+private:
+    struct Entry {
+        QByteArray raw;
+        QString name;
+    };
+
+    void list() {
+        const int copy = ::dup(fd_);
+        DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
+        if (!dir) {
+            if (copy >= 0)
+                ::close(copy);
+            return;
+        }
+        while (const dirent* entry = ::readdir(dir)) {
+            // Hidden files are left out, as a folder listing without them shows.
+            if (entry->d_name[0] == '.')
+                continue;
+            if (entry->d_type != DT_REG) {
+                if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+                    continue;
+                struct stat st;
+                if (::fstatat(fd_, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                    continue;
+            }
+            QByteArray raw(entry->d_name);
+            QString name = QFile::decodeName(raw);
+            entries_.push_back({std::move(raw), std::move(name)});
+        }
+        ::closedir(dir);
+
+        exact_.reserve(qsizetype(entries_.size()));
+        folded_.reserve(qsizetype(entries_.size()));
+        std::vector<QString> sortKeys(entries_.size());
+        for (int i = 0; i < int(entries_.size()); ++i) {
+            const QString& name = entries_[std::size_t(i)].name;
+            exact_.insert(name, i);
+            folded_.insert(name.toCaseFolded(), i);
+            if (name.endsWith(QLatin1String("CAB.txt"), Qt::CaseInsensitive)) {
+                headers_.push_back(i);
+                sortKeys[std::size_t(i)] = name.toLower();
+            }
+        }
+        // The names compared in lower case, the raw name settling names that differ only
+        // in case, so the order never depends on the order of the folder itself.
+        std::sort(headers_.begin(), headers_.end(), [&](int a, int b) {
+            const int byKey = sortKeys[std::size_t(a)].compare(sortKeys[std::size_t(b)]);
+            if (byKey != 0)
+                return byKey < 0;
+            return entries_[std::size_t(a)].raw < entries_[std::size_t(b)].raw;
+        });
+    }
+
+    // The entry the path resolver would pick: the exact name first, else one differing in
+    // case; -1 for none.
+    int find(const QString& name) const {
+        const auto exact = exact_.constFind(name);
+        if (exact != exact_.constEnd())
+            return *exact;
+        return folded_.value(name.toCaseFolded(), -1);
+    }
+
+    bool readFile(int entry, std::vector<char>* bytes) const {
+        const int fd =
+            ::openat(fd_, entries_[std::size_t(entry)].raw.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        bytes->resize(4096);
+        std::size_t used = 0;
+        bool ok = true;
+        for (;;) {
+            if (used == bytes->size())
+                bytes->resize(bytes->size() * 2);
+            const std::size_t room = bytes->size() - used;
+            const ssize_t n = ::read(fd, bytes->data() + used, room);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            used += std::size_t(n);
+            // A plain file that gives less than asked has ended: asking again only to be
+            // told so would cost a call per file.
+            if (std::size_t(n) < room)
+                break;
+        }
+        ::close(fd);
+        bytes->resize(used);
+        return ok;
+    }
+
+    int fd_ = -1;
+    std::vector<Entry> entries_;
+    std::vector<int> headers_;
+    QHash<QString, int> exact_;
+    QHash<QString, int> folded_;
+};
+
+// Header files are read in runs of this many: large enough that a thread seldom comes back
+// for more, small enough that the first rows are soon on their way.
+constexpr int kRun = 64;
 
 } // namespace
 
@@ -139,32 +392,70 @@ DefinitionListing::Kind DefinitionListing::kindOf(const QString& nombre) {
     }
 }
 
-QList<Row> DefinitionListing::read() {
-    const QString path = PathResolver::resolve(ProgramFolder::datos());
-    const QDir dir(path);
-    const QStringList names =
-        dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    const Folder folder(names);
+QString DefinitionListing::folder() {
+    return PathResolver::resolve(ProgramFolder::datos());
+}
 
+QList<Row> DefinitionListing::read() {
     QList<Row> rows;
-    for (const QString& name : names) {
-        if (!name.endsWith(QLatin1String("CAB.txt"), Qt::CaseInsensitive))
-            continue;
-        QStringList lines;
-        Row row;
-        if (!readFields(dir.filePath(name), &lines) || !readHeader(lines, &row))
-            continue;
-        // The kind comes from the header of the name read, which is usually this very file;
-        // then its lines already read serve, else that other header is read.
-        const QString header = folder.find(row.nombre + QStringLiteral("_CAB.txt"));
-        if (header == name)
-            row.kind = kindFromLines(lines);
-        else if (!header.isEmpty())
-            row.kind = kindOf(row.nombre);
-        const QString log = folder.find(row.nombre + QStringLiteral("_LOG.txt"));
-        if (!log.isEmpty())
-            readRunLog(dir.filePath(log), &row);
-        rows.append(std::move(row));
-    }
+    readInBatches(folder(), [&rows](QList<Row>&& batch) { rows.append(std::move(batch)); });
     return rows;
+}
+
+void DefinitionListing::readInBatches(const QString& datosFolder,
+                                      const std::function<void(QList<Row>&&)>& deliver,
+                                      const std::atomic<bool>* stop, int workers) {
+    const DataFolder folder(datosFolder);
+    const std::vector<int>& headers = folder.headers();
+    const int count = int(headers.size());
+    if (workers <= 0)
+        workers =
+            count >= kParallelFrom ? std::max(1, int(std::thread::hardware_concurrency())) : 1;
+    const int runs = (count + kRun - 1) / kRun;
+    workers = std::min(workers, std::max(runs, 1));
+
+    // Each run is claimed by one thread and marked done once its rows are in place; the
+    // calling thread reads too and hands on the runs that are done, in order.
+    std::vector<std::optional<Row>> rows(static_cast<std::size_t>(count));
+    const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[std::size_t(runs)]());
+    std::atomic<int> nextRun{0};
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    const auto readRuns = [&](bool once) {
+        while (!stopped()) {
+            const int run = nextRun.fetch_add(1);
+            if (run >= runs)
+                return;
+            const int end = std::min(count, (run + 1) * kRun);
+            for (int i = run * kRun; i < end; ++i)
+                rows[std::size_t(i)] = folder.row(headers[std::size_t(i)]);
+            done[std::size_t(run)].store(true, std::memory_order_release);
+            if (once)
+                return;
+        }
+    };
+    int handedOn = 0;
+    const auto handOn = [&] {
+        QList<Row> batch;
+        for (; handedOn < runs && done[std::size_t(handedOn)].load(std::memory_order_acquire);
+             ++handedOn) {
+            const int end = std::min(count, (handedOn + 1) * kRun);
+            for (int i = handedOn * kRun; i < end; ++i)
+                if (rows[std::size_t(i)])
+                    batch.append(std::move(*rows[std::size_t(i)]));
+        }
+        if (!batch.isEmpty())
+            deliver(std::move(batch));
+    };
+
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < workers; ++i)
+        helpers.emplace_back(readRuns, false);
+    while (nextRun.load() < runs && !stopped()) {
+        readRuns(true);
+        handOn();
+    }
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (!stopped())
+        handOn();
 }

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 // The definitions stored in Datos as the main list shows them, read afresh on every call:
 // one row per header file (a plain file whose name ends in "CAB.txt", any case), named by
 // its "NOMBRE:" line, with its destination, the last run and status from its run log, and
@@ -17,12 +20,28 @@ struct Row {
     QString ultimaEjecucion;
     QString estado;
     Kind kind = Kind::Folder;
+    bool operator==(const Row&) const = default;
 };
+
+// From this many header files on, the files are read by several threads at once; below it
+// starting them costs more than it saves.
+constexpr int kParallelFrom = 256;
 
 // Header files are taken in the order of their file names without regard to case, the order
 // a Windows volume lists them in. A header that cannot be read, or that has no "NOMBRE:"
 // line, gives no row; the rest of the list is still read.
 QList<Row> read();
+
+// The data folder as read() finds it.
+QString folder();
+
+// The rows of the header files in `datosFolder`, in the order of read(), handed to
+// `deliver` on the calling thread in consecutive batches as soon as they are read, so a
+// large catalogue can be shown while it loads. `workers` threads read (0: one per core from
+// kParallelFrom header files on, else the calling thread alone). Returns early, with the
+// rows delivered so far, once `stop` is set.
+void readInBatches(const QString& datosFolder, const std::function<void(QList<Row>&&)>& deliver,
+                   const std::atomic<bool>* stop = nullptr, int workers = 0);
 
 // The kind as ObtieneDato tells it for the name: Google Drive, then Dropbox, then FTP, each
 // overriding the one before. A name whose header cannot be read is a folder.

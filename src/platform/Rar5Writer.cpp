@@ -1,19 +1,21 @@
 #include "platform/Rar5Writer.h"
 
 #include "platform/CommandSupport.h"
+#include "platform/Crc32.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <future>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace {
 
-constexpr std::size_t bufferSize = std::size_t(4) << 20;
+// The buffer is small enough that the data just read is still in the core's cache when its
+// checksum is worked out and when write() copies it out again; large enough that the calls
+// themselves cost little.
+constexpr std::size_t bufferSize = Rar5Writer::bufferSize;
 constexpr char signature[] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
 
 enum HeaderType : unsigned { mainHeader = 1, fileHeaderType = 2, endHeader = 5 };
@@ -54,8 +56,7 @@ QByteArray block(const QByteArray& body) {
     putVint(sized, std::uint64_t(body.size()));
     sized += body;
     QByteArray out;
-    putU32(out, std::uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(sized.constData()),
-                                      std::size_t(sized.size()))));
+    putU32(out, Crc32::of(sized.constData(), std::size_t(sized.size())));
     return out + sized;
 }
 
@@ -131,7 +132,6 @@ bool Rar5Writer::begin() {
         ino_ = st.st_ino;
     }
     buffer_.resize(bufferSize);
-    spare_.resize(bufferSize);
     const QByteArray main = simpleBlock(mainHeader);
     return write(signature, sizeof signature) && write(main.constData(), std::size_t(main.size()));
 }
@@ -196,6 +196,36 @@ bool Rar5Writer::rollback(std::uint64_t at) {
     return true;
 }
 
+bool Rar5Writer::findData(int fd, std::uint64_t from, std::uint64_t size, std::uint64_t* data,
+                          std::uint64_t* hole) {
+    const off_t at = ::lseek(fd, off_t(from), SEEK_DATA);
+    if (at < 0) {
+        if (errno != ENXIO)
+            return false; // no hole finding here: read it all
+        *data = *hole = size;
+        return true;
+    }
+    const off_t end = ::lseek(fd, at, SEEK_HOLE);
+    *data = std::min<std::uint64_t>(std::uint64_t(at), size);
+    *hole = end < 0 ? size : std::min<std::uint64_t>(std::uint64_t(end), size);
+    return true;
+}
+
+bool Rar5Writer::skipZeros(std::uint64_t length, Crc32* crc) {
+    static const std::vector<char> zeros(bufferSize, 0);
+    for (std::uint64_t left = length; left > 0;) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(left, zeros.size()));
+        crc->update(zeros.data(), n);
+        left -= n;
+    }
+    if (!flush())
+        return false;
+    if (::lseek(fd_, off_t(length), SEEK_CUR) < 0)
+        return fail(QStringLiteral("no se pudo escribir el archivo comprimido"), errno);
+    flushed_ += length;
+    return true;
+}
+
 bool Rar5Writer::addFolder(const QString& storedName, const struct stat& st) {
     Entry entry;
     entry.name = storedName.toUtf8();
@@ -218,52 +248,55 @@ bool Rar5Writer::addFile(int fd, const QString& storedName, const struct stat& s
     if (!write(header.constData(), std::size_t(header.size())))
         return false;
 
-    // The data is read straight into the output buffer, so it is copied once. Two buffers take
-    // turns: while one is written out and the next one is read, the checksum of the first is
-    // worked out on another core. The CRC would otherwise cost as much as the copying itself.
+    // The data is read straight into the output buffer, so it is copied once, and its
+    // checksum is taken right after each read while the bytes are still in the cache.
+    if (entry.size > bufferSize)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); // a longer read-ahead
+    // The holes of a sparse file (a disk image, say) are neither read nor written: the
+    // archive gets holes of its own there, which read back as the same zeros.
+    const bool regular = S_ISREG(st.st_mode);
+    bool sparse = regular && std::uint64_t(st.st_blocks) * 512 < entry.size;
+    std::uint64_t position = 0;
+    std::uint64_t dataEnd = sparse ? 0 : entry.size; // where the stretch being read ends
     std::uint64_t remaining = entry.size;
-    uLong crc = crc32_z(0, nullptr, 0);
-    std::future<uLong> pending; // checksum of the buffer now in spare_
-    const auto settle = [&] {
-        if (pending.valid())
-            crc = pending.get();
-    };
-    std::size_t checked = used_; // where this file's data starts in the buffer
+    Crc32 crc;
     while (remaining > 0) {
-        if (used_ == buffer_.size()) {
-            settle();
-            pending = std::async(
-                std::launch::async, [crc, data = buffer_.data() + checked, size = used_ - checked] {
-                    return crc32_z(crc, reinterpret_cast<const Bytef*>(data), size);
-                });
-            if (!flush()) {
-                settle();
-                return false;
+        if (sparse && position == dataEnd) {
+            std::uint64_t data = 0;
+            if (!findData(fd, position, entry.size, &data, &dataEnd)) {
+                sparse = false;
+                dataEnd = entry.size;
+            } else if (data > position) {
+                if (!skipZeros(data - position, &crc))
+                    return false;
+                remaining -= data - position;
+                position = data;
+                continue;
             }
-            std::swap(buffer_, spare_);
-            checked = 0;
         }
-        const std::size_t room =
-            std::size_t(std::min<std::uint64_t>(remaining, buffer_.size() - used_));
-        const ssize_t n = ::read(fd, buffer_.data() + used_, room);
+        if (used_ == buffer_.size() && !flush())
+            return false;
+        const std::size_t room = std::size_t(std::min<std::uint64_t>(
+            std::min(remaining, dataEnd - position), buffer_.size() - used_));
+        const ssize_t n = regular ? ::pread(fd, buffer_.data() + used_, room, off_t(position))
+                                  : ::read(fd, buffer_.data() + used_, room);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             const int error = errno;
-            settle();
             // Dropping the entry keeps the archive sound; only if that fails is it lost.
             sourceFailed_ = rollback(headerAt);
             return fail(QStringLiteral("no se pudo leer"), error);
         }
         if (n == 0)
             break; // the file shrank since it was measured: store what is there
+        crc.update(buffer_.data() + used_, std::size_t(n));
         used_ += std::size_t(n);
         remaining -= std::uint64_t(n);
+        position += std::uint64_t(n);
     }
-    settle();
-    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(buffer_.data() + checked), used_ - checked);
     entry.size -= remaining;
-    entry.crc = std::uint32_t(crc);
+    entry.crc = crc.value();
     return patch(headerAt, fileHeader(entry));
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <sys/stat.h>
 #include <vector>
@@ -13,8 +14,13 @@
 //
 // The archive is written under a temporary name beside its final name and only takes that
 // name in finish(): a run that fails or is abandoned leaves no half archive behind.
+class Crc32;
+
 class Rar5Writer {
 public:
+    // The size of the data buffer: what one read takes at most.
+    static constexpr std::size_t bufferSize = std::size_t(256) << 10;
+
     explicit Rar5Writer(const QString& archivePath);
     ~Rar5Writer();
     Rar5Writer(const Rar5Writer&) = delete;
@@ -48,6 +54,9 @@ private:
     };
     static QByteArray fileHeader(const Entry& entry);
 
+    static bool findData(int fd, std::uint64_t from, std::uint64_t size, std::uint64_t* data,
+                         std::uint64_t* hole);
+    bool skipZeros(std::uint64_t length, Crc32* crc);
     bool write(const char* data, std::size_t size);
     bool flush();
     bool patch(std::uint64_t at, const QByteArray& bytes);
@@ -61,7 +70,6 @@ private:
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     std::vector<char> buffer_;
-    std::vector<char> spare_; // the buffer last written out, while its checksum is worked out
     std::size_t used_ = 0;
     std::uint64_t flushed_ = 0;
     bool sourceFailed_ = false;

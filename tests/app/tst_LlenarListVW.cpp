@@ -1,5 +1,6 @@
 #include "app/FrmBck.h"
 #include "app/LlenarListVW.h"
+#include "catalogue/DefinitionListing.h"
 #include "support/TestHome.h"
 
 #include <QHeaderView>
@@ -46,6 +47,7 @@ private slots:
     void kindPictures();
     void headerClickSortsAndSurvivesRefills();
     void inPlaceEditingRefused();
+    void backgroundFillEndsAsTheOrdinaryOne();
 };
 
 void tst_LlenarListVW::resetShowsFourColumnsAndTheDefinitions() {
@@ -171,6 +173,47 @@ void tst_LlenarListVW::inPlaceEditingRefused() {
     const QModelIndex index = list->model()->index(0, 0);
     list->itemDelegate()->setModelData(&editor, list->model(), index);
     QCOMPARE(item->text(0), QStringLiteral("Alfa"));
+}
+
+void tst_LlenarListVW::backgroundFillEndsAsTheOrdinaryOne() {
+    TestHome home;
+    const int count = DefinitionListing::kParallelFrom + 40;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "Def " + QByteArray::number(i);
+        home.write(QStringLiteral("Datos/") + QString::fromLatin1(name) +
+                       QStringLiteral("_CAB.txt"),
+                   header(name.constData(), "D:\\", i % 2 ? "SI" : "NO"));
+        home.write(QStringLiteral("Datos/") + QString::fromLatin1(name) +
+                       QStringLiteral("_Log.txt"),
+                   "ESTADO:" + QByteArray::number((i * 7919) % 1000 + 1000) + "\r\n");
+    }
+    FrmBck window;
+    window.show();
+    window.InicializaPantalla();
+    QTreeWidget* list = window.list();
+    const QStringList byName = column(list, 0);
+    QCOMPARE(byName.size(), count);
+
+    // The start-up's kind: the call returns before the rows are all in.
+    fillNextInBackground(list);
+    window.LlenarListVW();
+    QVERIFY(listFilling(list));
+    QTRY_VERIFY(!listFilling(list));
+    QCOMPARE(column(list, 0), byName);
+    QCOMPARE(column(list, 3).first(), QStringLiteral("1000"));
+
+    clickHeader(list, 3);
+    const QStringList byStatus = column(list, 0);
+    QVERIFY(byStatus != byName);
+    LlenarListVWInBackground(list);
+    QTRY_VERIFY(!listFilling(list));
+    QCOMPARE(column(list, 0), byStatus);
+
+    // An ordinary fill replaces one under way.
+    LlenarListVWInBackground(list);
+    window.LlenarListVW();
+    QVERIFY(!listFilling(list));
+    QCOMPARE(column(list, 0), byStatus);
 }
 
 QTEST_MAIN(tst_LlenarListVW)

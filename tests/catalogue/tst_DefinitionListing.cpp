@@ -56,6 +56,7 @@ private slots:
     void runLog();
     void logWrittenByGrabaLogReadsBack();
     void unreadableHeaderDoesNotStopTheList();
+    void manyDefinitionsReadInParallelAsInSeries();
 };
 
 void tst_DefinitionListing::noHeaderFiles() {
@@ -227,6 +228,52 @@ void tst_DefinitionListing::unreadableHeaderDoesNotStopTheList() {
     QFile::setPermissions(home.file(QStringLiteral("Datos/b_CAB.txt")), {});
     QCOMPARE(names(DefinitionListing::read()),
              (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+}
+
+void tst_DefinitionListing::manyDefinitionsReadInParallelAsInSeries() {
+    TestHome home;
+    const char* const flags[] = {"NO", "SI"};
+    const int count = DefinitionListing::kParallelFrom + 77;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("Def %1").arg(i);
+        // File names in mixed case, some naming another definition, some with no name.
+        const QString file = (i % 3 ? name : name.toUpper()) + QStringLiteral("_CAB.txt");
+        const QString held = i % 11 == 0 ? QStringLiteral("Def %1").arg(i + 1) : name;
+        QByteArray bytes = header(held, QStringLiteral("D:\\c%1").arg(i), flags[i % 2],
+                                  flags[(i / 2) % 2], flags[(i / 4) % 2], i % 5 != 0);
+        if (i % 17 == 0)
+            bytes = "\"Destino:X\"\r\n";
+        home.write(QStringLiteral("Datos/") + file, bytes);
+        if (i % 4 != 0)
+            home.write(QStringLiteral("Datos/") + name +
+                           QLatin1String(i % 2 ? "_Log.txt" : "_LOG.TXT"),
+                       "ULTIMAEJECUCION:" + QByteArray::number(i) + "\r\nESTADO:ok " +
+                           QByteArray::number(i) + "\r\n");
+    }
+    const QString folder = DefinitionListing::folder();
+    QList<Row> serial;
+    int batches = 0;
+    DefinitionListing::readInBatches(
+        folder,
+        [&](QList<Row>&& rows) {
+            serial.append(rows);
+            ++batches;
+        },
+        nullptr, 1);
+    QList<Row> parallel;
+    DefinitionListing::readInBatches(
+        folder, [&](QList<Row>&& rows) { parallel.append(rows); }, nullptr, 4);
+
+    QCOMPARE(serial.size(), count - (count + 16) / 17);
+    QVERIFY(batches > 1); // handed on as read, not all at the end
+    QCOMPARE(parallel, serial);
+    QCOMPARE(DefinitionListing::read(), serial);
+    const auto one = std::find_if(serial.cbegin(), serial.cend(), [](const Row& row) {
+        return row.nombre == QLatin1String("Def 1");
+    });
+    QVERIFY(one != serial.cend());
+    QCOMPARE(one->estado, QStringLiteral("ok 1"));
+    QCOMPARE(int(one->kind), int(Kind::GoogleDrive));
 }
 
 QTEST_GUILESS_MAIN(tst_DefinitionListing)

@@ -155,17 +155,62 @@ private slots:
             QStringList{QStringLiteral("copia.rar")});
     }
 
-    void filesOverFourGibibytes() {
-        if (qEnvironmentVariableIsEmpty("TARVEX_SLOW_TESTS"))
-            QSKIP("writes a 4 GiB archive; set TARVEX_SLOW_TESTS (and QTEST_FUNCTION_TIMEOUT) to "
-                  "run it");
+    // Sizes either side of the writer's buffer, after a header that shifts the data off any
+    // boundary: every byte and the checksum must come back.
+    void sizesAroundTheBuffer_data() {
+        QTest::addColumn<qint64>("size");
+        const qint64 buffer = qint64(Rar5Writer::bufferSize);
+        QTest::newRow("one byte") << qint64(1);
+        QTest::newRow("buffer - 1") << buffer - 1;
+        QTest::newRow("buffer") << buffer;
+        QTest::newRow("buffer + 1") << buffer + 1;
+        QTest::newRow("not a multiple") << 5 * buffer + 12345;
+    }
+
+    void sizesAroundTheBuffer() {
+        QFETCH(qint64, size);
+        TestHome home;
+        QByteArray bytes(size, Qt::Uninitialized);
+        QRandomGenerator generator{quint32(size)};
+        for (char& c : bytes)
+            c = char(generator.generate());
+        writeFile(home.file(QStringLiteral("fuente/primero.txt")), "abc", 1600000000);
+        writeFile(home.file(QStringLiteral("fuente/datos.bin")), bytes, 1600000100);
+        const QString archive = home.file(QStringLiteral("copia.rar"));
+        Rar5Writer writer(archive);
+        QVERIFY(writer.begin());
+        QVERIFY(archiveTree(writer, home.file(QStringLiteral("fuente"))));
+        QVERIFY(writer.finish());
+
+        const QString out = home.file(QStringLiteral("extraido"));
+        QDir().mkpath(out);
+        bool ok = false;
+        const QString log =
+            runTool(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), archive}, &ok, out);
+        QVERIFY2(ok, qPrintable(log));
+        QCOMPARE(home.read(QStringLiteral("extraido/datos.bin")), bytes);
+        QCOMPARE(home.read(QStringLiteral("extraido/primero.txt")), QByteArray("abc"));
+    }
+
+    // A sparse disk image over 4 GiB with data at both ends and in the middle: sizes past 32
+    // bits, the checksum over the holes (bsdtar checks it as it extracts), the data where
+    // it belongs in the stored archive, and the holes kept as holes.
+    void sparseFileOverFourGibibytes() {
         TestHome home;
         const QString big = home.file(QStringLiteral("grande.img"));
         const qint64 size = (qint64(1) << 32) + 4097;
+        const qint64 middle = (qint64(1) << 31) + 12345;
+        QByteArray random(300007, Qt::Uninitialized);
+        QRandomGenerator generator(7);
+        for (char& c : random)
+            c = char(generator.generate());
         {
             QFile file(big);
             QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(random);
             QVERIFY(file.resize(size - 4));
+            QVERIFY(file.seek(middle));
+            file.write(random);
             QVERIFY(file.seek(size - 4));
             file.write("FIN!");
         }
@@ -178,21 +223,29 @@ private slots:
         QVERIFY(writer.addFile(fd, QStringLiteral("grande.img"), st));
         ::close(fd);
         QVERIFY(writer.finish());
-        QFile::remove(big);
 
         bool ok = false;
         const QString listing =
             runTool(QStringLiteral("bsdtar"), {QStringLiteral("-tvf"), archive}, &ok);
         QVERIFY2(ok && listing.contains(QString::number(size)), qPrintable(listing));
-        const QString out = home.file(QStringLiteral("extraido"));
-        QDir().mkpath(out);
-        const QString log =
-            runTool(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), archive}, &ok, out);
-        QVERIFY2(ok, qPrintable(log));
-        QFile extracted(out + QStringLiteral("/grande.img"));
-        QCOMPARE(extracted.size(), size);
-        QVERIFY(extracted.open(QIODevice::ReadOnly) && extracted.seek(size - 4));
-        QCOMPARE(extracted.readAll(), QByteArray("FIN!"));
+        QProcess extract;
+        extract.setStandardOutputFile(QProcess::nullDevice());
+        extract.start(QStringLiteral("bsdtar"), {QStringLiteral("-xOf"), archive});
+        QVERIFY(extract.waitForFinished(-1));
+        QVERIFY2(extract.exitStatus() == QProcess::NormalExit && extract.exitCode() == 0,
+                 extract.readAllStandardError().constData());
+
+        QFile stored(archive);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const qint64 data = stored.read(65536).indexOf(random.left(64));
+        QVERIFY(data > 0);
+        QVERIFY(stored.seek(data + middle));
+        QCOMPARE(stored.read(random.size()), random);
+        QVERIFY(stored.seek(data + size - 4));
+        QCOMPARE(stored.read(4), QByteArray("FIN!"));
+        struct stat written;
+        QCOMPARE(::stat(QFile::encodeName(archive).constData(), &written), 0);
+        QVERIFY(qint64(written.st_blocks) * 512 < (qint64(64) << 20));
     }
 };
 

@@ -1,0 +1,27 @@
+# CRC-32 of archive data: ISA-L (Debian libisal-dev) when found, zlib's otherwise.
+target_sources(tarvex_core PRIVATE Crc32.h Crc32.cpp)
+
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(ISAL QUIET IMPORTED_TARGET GLOBAL libisal)
+endif()
+if(ISAL_FOUND)
+  target_link_libraries(tarvex_core PUBLIC PkgConfig::ISAL)
+  set(tarvex_isal_found TRUE)
+else()
+  find_library(ISAL_LIBRARY isal)
+  find_path(ISAL_INCLUDE_DIR isa-l/crc.h)
+  if(ISAL_LIBRARY AND ISAL_INCLUDE_DIR)
+    target_link_libraries(tarvex_core PUBLIC ${ISAL_LIBRARY})
+    target_include_directories(tarvex_core PUBLIC ${ISAL_INCLUDE_DIR})
+    set(tarvex_isal_found TRUE)
+  endif()
+endif()
+if(tarvex_isal_found)
+  # On the one file that calls it, so finding ISA-L or not rebuilds nothing else.
+  set_source_files_properties(Crc32.cpp TARGET_DIRECTORY tarvex_core
+                              PROPERTIES COMPILE_DEFINITIONS TARVEX_HAVE_ISAL)
+  message(STATUS "CRC-32: ISA-L")
+else()
+  message(STATUS "CRC-32: zlib (install libisal-dev for the faster one)")
+endif()
