@@ -3,6 +3,7 @@
 #include "app/CloudFoldersFile.h"
 #include "app/FrmBck.h"
 #include "app/FrmSplash.h"
+#include "catalogue/StaleTemporaries.h"
 #include "util/ProgramFolder.h"
 #include "util/Utilidades.h"
 
@@ -20,6 +21,7 @@ void Startup::prepareMainWindow(FrmBck& window) {
     // A configuration folder that cannot be created is skipped; the window still opens.
     ProgramFolder::ensureFolder(AgregaBarra(ProgramFolder::dataRoot()) + QStringLiteral("CFG"));
     CloudFoldersFile::read(&window.RutaGDrive, &window.RutaDropBox);
+    StaleTemporaries::removeFromDataFolders();
 }
 
 int Startup::runInteractive() {
