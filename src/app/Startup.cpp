@@ -4,6 +4,7 @@
 #include "app/FrmBck.h"
 #include "app/FrmSplash.h"
 #include "app/LlenarListVW.h"
+#include "catalogue/StaleTemporaries.h"
 #include "util/ProgramFolder.h"
 #include "util/Utilidades.h"
 
@@ -21,6 +22,7 @@ void Startup::prepareMainWindow(FrmBck& window) {
     // A configuration folder that cannot be created is skipped; the window still opens.
     ProgramFolder::ensureFolder(AgregaBarra(ProgramFolder::dataRoot()) + QStringLiteral("CFG"));
     CloudFoldersFile::read(&window.RutaGDrive, &window.RutaDropBox);
+    StaleTemporaries::removeFromDataFolders();
 }
 
 int Startup::runInteractive() {

@@ -37,6 +37,12 @@ QString CatalogueValue::nameProblem(const QString& nombre) {
         return QStringLiteral("Debe ingresar el nombre de la definición.");
     if (nombre == QLatin1String(".") || nombre == QLatin1String(".."))
         return QStringLiteral("El nombre «%1» no es válido para una definición.").arg(nombre);
+    // "-x_BCK.RAR" on the RAR line, like any word after the command, would be taken for a
+    // switch.
+    if (nombre.trimmed().startsWith(QLatin1Char('-')))
+        return QStringLiteral("El nombre «%1» no es válido: no puede empezar por «-», que las "
+                              "órdenes tomarían por una opción.")
+            .arg(nombre);
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|&^%");
     for (const QChar c : nombre) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || forbidden.contains(c))

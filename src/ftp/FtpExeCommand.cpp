@@ -71,13 +71,42 @@ public:
         return true;
     }
 
+    // The local files of the put lines sent whole in this session.
+    const QStringList& uploaded() const { return uploaded_; }
+
 private:
     bool needConnection(const QString& what, bool* failed);
+    bool put(const QString& local, const QString& remote, const QString& given);
 
     ScriptContext& context_;
     cFTP ftp_;
     QString host_;
+    QStringList uploaded_;
 };
+
+// The file travels under a name of its own and takes the target's name only once it is
+// whole: a transfer broken off leaves the copy of an earlier run as it was.
+bool Session::put(const QString& local, const QString& remote, const QString& given) {
+    const QString partial = remote + QStringLiteral(".tarvex-part");
+    if (!ftp_.SimpleFTPPutFile(local, partial)) {
+        const QString why = ftp_.GetLastErrorMessage();
+        // Best effort: a server that went away keeps it until the next run overwrites it.
+        ftp_.DeleteFTPFile(partial);
+        return fail(context_,
+                    QStringLiteral("put %1: no se pudo enviar el archivo: %2").arg(given, why));
+    }
+    say(context_, ftp_.GetLastResponse());
+    if (ftp_.RenameFTPFile(partial, remote))
+        return true;
+    // Servers that will not rename onto an existing file (IIS among them) get the old copy
+    // removed first; the new one is whole on the server by now.
+    const QString why = ftp_.GetLastErrorMessage();
+    if (ftp_.DeleteFTPFile(remote) && ftp_.RenameFTPFile(partial, remote))
+        return true;
+    return fail(context_, QStringLiteral("put %1: el archivo se envió como %2, pero no se pudo "
+                                         "renombrar a %3: %4")
+                              .arg(given, partial, remote, why));
+}
 
 bool Session::needConnection(const QString& what, bool* failed) {
     if (ftp_.IsConnected())
@@ -167,12 +196,11 @@ bool Session::run(const QString& line, bool* failed) {
         }
         const QString remote =
             w.size() > 1 ? w.at(1) : QFileInfo(PathResolver::native(given)).fileName();
-        if (!ftp_.SimpleFTPPutFile(local, remote)) {
+        if (!put(local, remote, given)) {
             *failed = true;
-            return fail(context_, QStringLiteral("put %1: no se pudo enviar el archivo: %2")
-                                      .arg(given, ftp_.GetLastErrorMessage()));
+            return false;
         }
-        say(context_, ftp_.GetLastResponse());
+        uploaded_ << info.canonicalFilePath();
         say(context_, QStringLiteral("ftp: %1 bytes enviados.").arg(info.size()));
         return true;
     }
@@ -182,6 +210,25 @@ bool Session::run(const QString& line, bool* failed) {
     }
     say(context_, QStringLiteral("Invalid command."));
     return true;
+}
+
+// After a failed session, the local files of the put lines that did not reach the server
+// are the only copies there are: the script's DEL of them must not run.
+void keepUnsent(const QStringList& lines, const QStringList& uploaded, ScriptContext& context) {
+    for (const QString& line : lines) {
+        const QString text = line.trimmed();
+        const QString verb =
+            text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toLower();
+        if (verb != QLatin1String("put") && verb != QLatin1String("send"))
+            continue;
+        const QString given = words(text.mid(verb.size())).value(0);
+        if (given.isEmpty())
+            continue;
+        const QString local =
+            QFileInfo(CommandSupport::resolveArgument(given, context)).canonicalFilePath();
+        if (!local.isEmpty() && !uploaded.contains(local) && !context.keptFiles.contains(local))
+            context.keptFiles << local;
+    }
 }
 
 } // namespace
@@ -222,5 +269,7 @@ bool ftpExeCommand(const QStringList& args, ScriptContext& context) {
         if (!session.run(line, &failed))
             break;
     }
+    if (failed)
+        keepUnsent(lines, session.uploaded(), context);
     return !failed;
 }

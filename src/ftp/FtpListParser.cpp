@@ -115,6 +115,47 @@ QDateTime parseListTime(const QString& text, const QDateTime& nowUtc) {
     return {};
 }
 
+bool parseListLine(const QString& line, const QDateTime& nowUtc, Entry* entry) {
+    QString text = line;
+    while (text.endsWith(QLatin1Char('\r')) || text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    // The size is the last number before the date; owner and group may hold anything, and
+    // some servers leave the group out. One blank separates the time from the name, which may
+    // itself begin or end with blanks.
+    static const QRegularExpression unixLine(
+        QStringLiteral("^([-dlbcps])(\\S{9})\\S*\\s+.*?(\\d+)\\s+([A-Za-z]{3}\\s+\\d{1,2}\\s+"
+                       "(?:\\d{1,2}:\\d{2}|\\d{4})) (.+)$"));
+    static const QRegularExpression dosLine(
+        QStringLiteral("^(\\d{1,2}-\\d{1,2}-\\d{2,4}\\s+\\d{1,2}:\\d{2}\\s*(?:[AaPp][Mm])?)\\s+"
+                       "(<DIR>|\\d+)\\s+(.+)$"));
+    Entry result;
+    QRegularExpressionMatch m = unixLine.match(text);
+    if (m.hasMatch()) {
+        const QChar type = m.captured(1).at(0);
+        result.directory = type == QLatin1Char('d');
+        result.readOnly = !result.directory && m.captured(2).at(1) != QLatin1Char('w');
+        result.size = m.captured(3).toLongLong();
+        result.modified = parseListTime(m.captured(4), nowUtc);
+        result.name = m.captured(5);
+        if (type == QLatin1Char('l')) {
+            const qsizetype arrow = result.name.indexOf(QLatin1String(" -> "));
+            if (arrow > 0)
+                result.name.truncate(arrow);
+        }
+    } else if ((m = dosLine.match(text)).hasMatch()) {
+        result.modified = parseListTime(m.captured(1), nowUtc);
+        result.directory = m.captured(2) == QLatin1String("<DIR>");
+        result.size = result.directory ? 0 : m.captured(2).toLongLong();
+        result.name = m.captured(3);
+    } else {
+        return false;
+    }
+    if (result.name == QLatin1String(".") || result.name == QLatin1String(".."))
+        return false;
+    *entry = result;
+    return true;
+}
+
 quint32 attributes(const Entry& entry) {
     quint32 bits = 0;
     if (entry.directory)

@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
-// Turns the lines of a server's folder listing into entries: MLSD lines (RFC 3659) are
-// read here; LIST lines are split by libcurl's parser, whose time field is left as text
-// and read here.
+// Turns the lines of a server's folder listing into entries: MLSD lines (RFC 3659) and the
+// LIST lines of Unix and DOS (IIS) servers. Each line stands alone, so the entries of a
+// listing that breaks off are kept up to the break.
 namespace FtpListParser {
 
 struct Entry {
@@ -21,7 +21,12 @@ struct Entry {
 // lines without facts.
 bool parseMlsdLine(const QString& line, Entry* entry);
 
-// The time of a LIST line, as libcurl isolates it: Unix "Jan 12 10:00" (within the last
+// A LIST line: Unix ("-rw-r--r-- 1 owner group 5 Jan 12 10:00 name", a link's "-> target"
+// left out) or DOS ("01-16-23  02:30PM  <DIR>  name"). False for "total" lines, the entries
+// "." and "..", and anything unreadable.
+bool parseListLine(const QString& line, const QDateTime& nowUtc, Entry* entry);
+
+// The time of a LIST line, as it stands there: Unix "Jan 12 10:00" (within the last
 // half year, hence the year from `nowUtc`) or "Jan 12  2023", DOS "01-16-23  02:30PM" or
 // "01-16-2023  14:30". Read as UTC, the way servers usually list; invalid when unreadable.
 QDateTime parseListTime(const QString& text, const QDateTime& nowUtc);

@@ -138,20 +138,26 @@ struct SList {
     void append(const QByteArray& line) { list = curl_slist_append(list, line.constData()); }
 };
 
-struct MlsdContext {
+// The lines of a listing, parsed as they arrive: a listing that breaks off keeps every
+// entry received before the break.
+struct ListingContext {
     QByteArray pending;
+    bool mlsd = false;
+    QDateTime nowUtc;
     QList<FtpListParser::Entry>* entries = nullptr;
     std::function<QString(const QByteArray&)> decode;
 
     void takeLine(const QByteArray& line) {
         FtpListParser::Entry entry;
-        if (FtpListParser::parseMlsdLine(decode(line), &entry))
+        const QString text = decode(line);
+        if (mlsd ? FtpListParser::parseMlsdLine(text, &entry)
+                 : FtpListParser::parseListLine(text, nowUtc, &entry))
             entries->append(entry);
     }
 };
 
-size_t mlsdWrite(char* data, size_t size, size_t count, void* user) {
-    auto* ctx = static_cast<MlsdContext*>(user);
+size_t listingWrite(char* data, size_t size, size_t count, void* user) {
+    auto* ctx = static_cast<ListingContext*>(user);
     const size_t n = size * count;
     ctx->pending.append(data, qsizetype(n));
     qsizetype eol;
@@ -160,40 +166,6 @@ size_t mlsdWrite(char* data, size_t size, size_t count, void* user) {
         ctx->pending.remove(0, eol + 1);
     }
     return n;
-}
-
-struct ListContext {
-    QList<FtpListParser::Entry>* entries = nullptr;
-    std::function<QString(const QByteArray&)> decode;
-    QDateTime nowUtc;
-};
-
-long listEntryBegin(const void* info, void* user, int) {
-    const auto* fi = static_cast<const curl_fileinfo*>(info);
-    auto* ctx = static_cast<ListContext*>(user);
-    FtpListParser::Entry entry;
-    entry.name = ctx->decode(QByteArray(fi->filename));
-    entry.directory = fi->filetype == CURLFILETYPE_DIRECTORY;
-    if (fi->flags & CURLFINFOFLAG_KNOWN_SIZE)
-        entry.size = fi->size;
-    if ((fi->flags & CURLFINFOFLAG_KNOWN_PERM) && !entry.directory)
-        entry.readOnly = !(fi->perm & 0200);
-    if (fi->strings.time)
-        entry.modified =
-            FtpListParser::parseListTime(QString::fromLatin1(fi->strings.time), ctx->nowUtc);
-    if (entry.name != QLatin1String(".") && entry.name != QLatin1String(".."))
-        ctx->entries->append(entry);
-    return CURL_CHUNK_BGN_FUNC_SKIP;
-}
-
-long listEntryEnd(void*) {
-    return CURL_CHUNK_END_FUNC_OK;
-}
-
-// Names are filtered afterwards, the Windows way; libcurl's own matcher would take "*.*"
-// literally and hide folders without a dot.
-int matchEverything(void*, const char*, const char*) {
-    return CURL_FNMATCHFUNC_MATCH;
 }
 
 size_t discard(char*, size_t size, size_t count, void*) {
@@ -324,7 +296,7 @@ void cFTP::reportCurlError(int curlCode, const QString& label) {
     long reply = 0;
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply);
     if (reply == 0 && !replies_.isEmpty())
-        reply = replies_.last().code; // a wildcard listing leaves the code unset
+        reply = replies_.last().code;
     const auto rc = CURLcode(curlCode);
     const quint32 code = windowsCode(rc, reply);
     if (code == ERROR_INTERNET_EXTENDED_ERROR) {
@@ -627,37 +599,18 @@ bool cFTP::DeleteFTPFile(const QString& sRemote) {
 }
 
 cFTP::ListResult cFTP::listFolder(const QString& absDir, QList<FtpListParser::Entry>* entries) {
-    const auto decoder = [this](const QByteArray& bytes) { return decode(bytes); };
-    int rc;
-    if (mlsd_) {
-        prepare(urlPath(absDir, true));
-        MlsdContext ctx;
-        ctx.entries = entries;
-        ctx.decode = decoder;
-        curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, "MLSD");
-        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &mlsdWrite);
-        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &ctx);
-        rc = perform();
-        if (rc == CURLE_OK && !ctx.pending.trimmed().isEmpty())
-            ctx.takeLine(ctx.pending);
-    } else {
-        prepare(urlPath(absDir, true) + '*');
-        ListContext ctx;
-        ctx.entries = entries;
-        ctx.decode = decoder;
-        ctx.nowUtc = QDateTime::currentDateTimeUtc();
-        curl_easy_setopt(curl_, CURLOPT_WILDCARDMATCH, 1L);
-        curl_easy_setopt(curl_, CURLOPT_CHUNK_BGN_FUNCTION, &listEntryBegin);
-        curl_easy_setopt(curl_, CURLOPT_CHUNK_END_FUNCTION, &listEntryEnd);
-        curl_easy_setopt(curl_, CURLOPT_CHUNK_DATA, &ctx);
-        curl_easy_setopt(curl_, CURLOPT_FNMATCH_FUNCTION, &matchEverything);
-        rc = perform();
-        // libcurl calls a folder without entries "nothing matched"; the server's last word
-        // tells an empty folder from a missing one.
-        const int last = replies_.isEmpty() ? 0 : replies_.last().code;
-        if (rc == CURLE_REMOTE_FILE_NOT_FOUND && last >= 200 && last < 300)
-            rc = CURLE_OK;
-    }
+    prepare(urlPath(absDir, true));
+    ListingContext ctx;
+    ctx.mlsd = mlsd_;
+    ctx.nowUtc = QDateTime::currentDateTimeUtc();
+    ctx.entries = entries;
+    ctx.decode = [this](const QByteArray& bytes) { return decode(bytes); };
+    curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, mlsd_ ? "MLSD" : "LIST");
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &listingWrite);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &ctx);
+    const int rc = perform();
+    if (rc == CURLE_OK && !ctx.pending.trimmed().isEmpty())
+        ctx.takeLine(ctx.pending);
     if (rc == CURLE_OK)
         return ListResult::Ok;
     lastListCode_ = rc;

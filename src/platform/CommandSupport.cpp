@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include "util/PathResolver.h"
+#include "util/SystemError.h"
 
 #include <QDir>
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,38 +67,33 @@ bool CommandSupport::matchesWildcard(const QString& name, const QString& pattern
 }
 
 QString CommandSupport::describeErrno(int error) {
-    switch (error) {
-    case ENOENT:
-        return QStringLiteral("no existe");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("permiso denegado");
-    case ENOSPC:
-        return QStringLiteral("no queda espacio en el disco");
-    case EDQUOT:
-        return QStringLiteral("se ha superado la cuota de disco");
-    case EROFS:
-        return QStringLiteral("el sistema de archivos es de solo lectura");
-    case EIO:
-        return QStringLiteral("error de entrada/salida");
-    case ENAMETOOLONG:
-        return QStringLiteral("el nombre es demasiado largo");
-    case EISDIR:
-        return QStringLiteral("es una carpeta");
-    case ENOTDIR:
-        return QStringLiteral("una parte de la ruta no es una carpeta");
-    case EEXIST:
-        return QStringLiteral("ya existe");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("demasiados archivos abiertos");
-    case ELOOP:
-        return QStringLiteral("demasiados enlaces simbólicos");
-    case EFBIG:
-        return QStringLiteral("el archivo es demasiado grande");
+    return SystemError::describe(error);
+}
+
+QString CommandSupport::describeSpecialFile(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFIFO:
+        return QStringLiteral("una tubería con nombre (FIFO)");
+    case S_IFSOCK:
+        return QStringLiteral("un socket");
+    case S_IFCHR:
+        return QStringLiteral("un dispositivo de caracteres");
+    case S_IFBLK:
+        return QStringLiteral("un dispositivo de bloques");
+    case S_IFLNK:
+        return QStringLiteral("un enlace simbólico");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return QStringLiteral("un archivo especial");
     }
+}
+
+QString CommandSupport::describeLinkProblem(int error) {
+    if (error == ELOOP)
+        return QStringLiteral("es un bucle de enlaces simbólicos");
+    if (error == ENOENT)
+        return QStringLiteral("es un enlace simbólico roto");
+    return QStringLiteral("es un enlace simbólico que no se puede seguir: %1")
+        .arg(describeErrno(error));
 }
 
 CommandSupport::Fd::~Fd() {

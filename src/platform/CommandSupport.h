@@ -21,6 +21,14 @@ bool matchesWildcard(const QString& name, const QString& pattern);
 // The reason of a failed system call in the program's Spanish.
 QString describeErrno(int error);
 
+// What a special file is, in a warning that names it ("una tubería con nombre (FIFO)"),
+// for a mode that is neither a regular file nor a folder.
+QString describeSpecialFile(unsigned mode);
+
+// Why a symbolic link cannot be followed, from the error of following it ("es un bucle de
+// enlaces simbólicos", "es un enlace simbólico roto").
+QString describeLinkProblem(int error);
+
 // Owns a file descriptor and closes it when it goes out of scope.
 class Fd {
 public:

@@ -102,11 +102,16 @@ QByteArray CronScheduler::lineFor(const Task& task) {
 }
 
 bool CronScheduler::isLineOf(const QByteArray& line, const QString& name) {
-    const qsizetype at = line.lastIndexOf(kMarker);
-    if (at < 0)
-        return false;
-    const QString owner = QString::fromUtf8(line.mid(at + kMarker.size())).trimmed();
-    return owner.compare(name, Qt::CaseInsensitive) == 0;
+    // Only a line in exactly the form lineFor writes is ours: a person's line that merely
+    // ends in a marker (other spacing or letter case, a comment) is foreign and stays.
+    static const QString quoted = QStringLiteral("'[^']*'(?:\\\\''[^']*')*");
+    static const QRegularExpression ours(
+        QStringLiteral("^\\d{1,2} \\d{1,2} \\* \\* [0-9*,]+ "
+                       "(?:(?:TARVEX_HOME|XDG_CONFIG_HOME)=%1 )*(%1) %1 # tarvex:(.*)$")
+            .arg(quoted));
+    const QRegularExpressionMatch match = ours.match(QString::fromUtf8(line));
+    return match.hasMatch() && match.captured(1).endsWith(QLatin1String("/tarvex-cmd'")) &&
+           match.captured(2).compare(name, Qt::CaseInsensitive) == 0;
 }
 
 bool CronScheduler::checkUser(QString* error) const {

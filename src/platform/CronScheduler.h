@@ -7,8 +7,8 @@
 // The task scheduler on this system: the user's crontab. Each task is one line
 //   MIN HOUR * * DOW [TARVEX_HOME=...] 'tarvex-cmd' 'SCRIPT' # tarvex:TASKNAME
 // and is found again by its marker comment, compared without regard to case as task names
-// are. Lines that carry no marker of ours are kept byte for byte. The crontab is read with
-// "crontab -l" and written with "crontab -" only when its content changes; a listing that
+// are, on a line of exactly this form. Every other line is kept byte for byte. The crontab is read
+// with "crontab -l" and written with "crontab -" only when its content changes; a listing that
 // fails for any reason but "no crontab for USER" refuses the change.
 //
 // The crontab program is "crontab" on PATH; the environment variable TARVEX_CRONTAB names
@@ -39,7 +39,7 @@ public:
     static bool parseTime(const QString& text, int* hour, int* minute);
     // The whole crontab line of a task, without its line end.
     static QByteArray lineFor(const Task& task);
-    // True when the line carries the marker of that task.
+    // True when the line is that task's, in exactly the form lineFor writes.
     static bool isLineOf(const QByteArray& line, const QString& name);
 
     // The folder that holds one crontab per user (Debian's cron).

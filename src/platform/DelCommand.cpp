@@ -23,6 +23,12 @@ QString delError(const QString& reason) {
 }
 
 bool removeFile(const QString& path, const QString& shown, ScriptContext& context) {
+    if (context.keptFiles.contains(QFileInfo(path).canonicalFilePath())) {
+        context.error(delError(QStringLiteral("no se borra \"%1\": no se pudo copiar a su destino, "
+                                              "así que se conserva esta copia.")
+                                   .arg(shown)));
+        return false;
+    }
     if (::unlink(QFile::encodeName(path).constData()) == 0)
         return true;
     context.error(delError(QStringLiteral("no se pudo borrar \"%1\": %2")

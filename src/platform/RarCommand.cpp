@@ -64,6 +64,18 @@ private:
         skipped_ = true;
         context_.error(rarError(QStringLiteral("no se pudo añadir \"%1\": %2").arg(shown, reason)));
     }
+    // Left out on purpose: named, so the transcript tells what the archive lacks, but the
+    // run does not fail for it.
+    void leftOut(const QString& shown, const QString& reason) {
+        context_.error(rarError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason)));
+    }
+    void leftOutSpecial(const QString& shown, const struct stat& st) {
+        leftOut(shown, QStringLiteral("es %1, no un archivo ni una carpeta")
+                           .arg(CommandSupport::describeSpecialFile(st.st_mode)));
+    }
+    void leftOutLink(const QString& shown, int error) {
+        leftOut(shown, CommandSupport::describeLinkProblem(error));
+    }
 
     Rar5Writer& writer_;
     ScriptContext& context_;
@@ -145,16 +157,26 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
         const QString childStored = join(stored, name);
         struct stat st;
         if (::fstatat(dirFd, raw.constData(), &st, 0) != 0) {
+            const int error = errno;
             struct stat link;
             if (::fstatat(dirFd, raw.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
-                S_ISLNK(link.st_mode))
-                continue; // a dangling link holds no data to save
-            unreadable(childShown, describeErrno(errno));
+                S_ISLNK(link.st_mode)) {
+                // A link leading nowhere holds no data to save.
+                if (CommandSupport::matchesWildcard(name, pattern))
+                    leftOutLink(childShown, error);
+                continue;
+            }
+            unreadable(childShown, describeErrno(error));
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
-            if (!recurse_ || ancestors_.contains(qMakePair(st.st_dev, st.st_ino)))
+            if (!recurse_)
                 continue;
+            if (ancestors_.contains(qMakePair(st.st_dev, st.st_ino))) {
+                leftOut(childShown,
+                        QStringLiteral("lleva a una carpeta que lo contiene (un bucle)"));
+                continue;
+            }
             Fd sub(::openat(dirFd, raw.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             if (!sub.valid()) {
                 unreadable(childShown, describeErrno(errno));
@@ -170,13 +192,22 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
             ancestors_.remove(qMakePair(st.st_dev, st.st_ino));
             continue;
         }
-        if (!S_ISREG(st.st_mode) || !CommandSupport::matchesWildcard(name, pattern))
+        if (!CommandSupport::matchesWildcard(name, pattern))
             continue;
+        if (!S_ISREG(st.st_mode)) {
+            leftOutSpecial(childShown, st);
+            continue;
+        }
         ++*matched;
-        Fd in(::openat(dirFd, raw.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        // Non-blocking, so a file swapped for a FIFO since the look above cannot hang us.
+        Fd in(::openat(dirFd, raw.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
         struct stat opened;
         if (!in.valid() || ::fstat(in.get(), &opened) != 0) {
             unreadable(childShown, describeErrno(errno));
+            continue;
+        }
+        if (!S_ISREG(opened.st_mode)) {
+            leftOutSpecial(childShown, opened);
             continue;
         }
         if (!addFileEntry(in.get(), childShown, childStored, opened))
@@ -185,10 +216,30 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
 }
 
 bool Archiver::addPath(const QString& path, const QString& stored, bool wholeFolder) {
-    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // Only files and folders are opened at all: reading a FIFO would wait for ever for a
+    // writer, and opening a device may act on it.
+    const QByteArray encoded = QFile::encodeName(path);
     struct stat st;
+    if (::stat(encoded.constData(), &st) != 0) {
+        const int error = errno;
+        struct stat link;
+        if (::lstat(encoded.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            leftOutLink(path, error);
+        else
+            unreadable(path, describeErrno(error));
+        return true;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        leftOutSpecial(path, st);
+        return true;
+    }
+    Fd fd(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
         unreadable(path, describeErrno(errno));
+        return true;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        leftOutSpecial(path, st);
         return true;
     }
     if (S_ISREG(st.st_mode)) {
@@ -212,7 +263,8 @@ bool Archiver::addPath(const QString& path, const QString& stored, bool wholeFol
 }
 
 bool Archiver::addEntry(const QString& entry, const QString& currentDir) {
-    ScriptContext resolving{currentDir, {}, {}};
+    ScriptContext resolving;
+    resolving.currentDir = currentDir;
     const QString native = PathResolver::native(entry);
     const bool relative = !QDir::isAbsolutePath(native);
     const qsizetype slash = native.lastIndexOf(QLatin1Char('/'));

@@ -13,6 +13,9 @@ struct ScriptContext {
     std::function<void(const QString&)> error;
     // Informational output (what the real command would print).
     std::function<void(const QString&)> output;
+    // Local files whose copy to their destination failed in this run (absolute paths): a
+    // later DEL of one of them does not run, so that the only copy left is not destroyed.
+    QStringList keptFiles;
 };
 
 // One command of the script language: `args` are the tokens after the command name, split

@@ -132,6 +132,15 @@ public:
         context_.error(
             xcopyError(QStringLiteral("no se pudo copiar \"%1\": %2").arg(shown, reason)));
     }
+    // Left out on purpose: named, so the transcript tells what the copy lacks, but the run
+    // does not fail for it.
+    void leftOut(const QString& shown, const QString& reason) {
+        context_.error(xcopyError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason)));
+    }
+    void leftOutSpecial(const QString& shown, unsigned mode) {
+        leftOut(shown, QStringLiteral("es %1, no un archivo ni una carpeta")
+                           .arg(CommandSupport::describeSpecialFile(mode)));
+    }
 
 private:
     int copySubfolder(int srcDir, const SourceEntry& entry, const QString& shown,
@@ -188,13 +197,23 @@ int Copier::copyFolder(int srcDir, const QString& shown, const QString& pattern,
     int copiedHere = 0;
     for (const SourceEntry& entry : entries) {
         unsigned char type = entry.type;
-        if (type == DT_UNKNOWN || type == DT_LNK) {
+        const bool matches =
+            matchAll || CommandSupport::matchesWildcard(QFile::decodeName(entry.name), pattern);
+        struct stat st;
+        if (type != DT_DIR && type != DT_REG) {
             // Links are followed, as a copy of the data they point at.
-            struct stat st;
             if (::fstatat(srcDir, entry.name.constData(), &st, 0) != 0) {
-                if (entry.type == DT_LNK)
-                    continue; // a dangling link holds no data to save
-                fail(childShown(shown, entry.name), describeErrno(errno));
+                const int error = errno;
+                struct stat link;
+                if (::fstatat(srcDir, entry.name.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(link.st_mode)) {
+                    // A link leading nowhere holds no data to save.
+                    if (matches)
+                        leftOut(childShown(shown, entry.name),
+                                CommandSupport::describeLinkProblem(error));
+                    continue;
+                }
+                fail(childShown(shown, entry.name), describeErrno(error));
                 continue;
             }
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
@@ -204,15 +223,23 @@ int Copier::copyFolder(int srcDir, const QString& shown, const QString& pattern,
                 copiedHere += copySubfolder(srcDir, entry, shown, pattern, dstDir, names);
             continue;
         }
-        if (type != DT_REG)
-            continue; // pipes, sockets and devices are not files to back up
-        if (!matchAll && !CommandSupport::matchesWildcard(QFile::decodeName(entry.name), pattern))
+        if (!matches)
             continue;
         const QString entryShown = childShown(shown, entry.name);
-        Fd in(::openat(srcDir, entry.name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-        struct stat st;
+        // Pipes, sockets and devices are not files to back up.
+        if (type != DT_REG) {
+            leftOutSpecial(entryShown, st.st_mode);
+            continue;
+        }
+        // Non-blocking, so a file swapped for a FIFO since the look above cannot hang us.
+        Fd in(
+            ::openat(srcDir, entry.name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
         if (!in.valid() || ::fstat(in.get(), &st) != 0) {
             fail(entryShown, describeErrno(errno));
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            leftOutSpecial(entryShown, st.st_mode);
             continue;
         }
         if (copyFile(in.get(), st, dstDir, names.targetFor(entry.name), entryShown))
@@ -232,8 +259,14 @@ int Copier::copySubfolder(int srcDir, const SourceEntry& entry, const QString& s
     }
     const QPair<dev_t, ino_t> id(st.st_dev, st.st_ino);
     // The destination inside the source, and links that lead back up, would copy forever.
-    if ((st.st_dev == destRoot_.st_dev && st.st_ino == destRoot_.st_ino) || ancestors_.contains(id))
+    if (st.st_dev == destRoot_.st_dev && st.st_ino == destRoot_.st_ino) {
+        leftOut(entryShown, QStringLiteral("es la carpeta de destino de esta copia"));
         return 0;
+    }
+    if (ancestors_.contains(id)) {
+        leftOut(entryShown, QStringLiteral("lleva a una carpeta que lo contiene (un bucle)"));
+        return 0;
+    }
 
     const QByteArray target = names.targetFor(entry.name);
     bool existed = false;
@@ -463,7 +496,10 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context) {
                 QStringLiteral("no se puede copiar un archivo sobre sí mismo: %1").arg(paths[0])));
             return false;
         }
-        copier.copyFile(in.get(), st, dstDir.get(), target, source.file);
+        // A file that did not reach its destination is the only copy: the script's DEL of
+        // it (the archive of an RA run) must not run.
+        if (!copier.copyFile(in.get(), st, dstDir.get(), target, source.file))
+            context.keptFiles << QFileInfo(source.file).canonicalFilePath();
     } else {
         Fd srcDir(::open(QFile::encodeName(source.folder).constData(),
                          O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -4,6 +4,7 @@
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/ObtieneDato.h"
 #include "run/EnviareMail.h"
+#include "run/ReportOutcome.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
 
@@ -55,5 +56,6 @@ QString resolveReportDefinition(const QString& requested) {
 
 int runReportOnly(const QStringList& arguments) {
     const QString nombre = resolveReportDefinition(reportNameFromArguments(arguments));
-    return EnviareMail(nombre, QString()) ? 0 : 1;
+    return ReportOutcome::recordAttempt(nombre, [&] { return EnviareMail(nombre, QString()); }) ? 0
+                                                                                                : 1;
 }

@@ -1,12 +1,12 @@
 #include "util/LineFile.h"
 
 #include "util/Ansi.h"
+#include "util/AtomicFile.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -108,21 +108,7 @@ void LineFile::Writer::plain(const QString& text) {
 }
 
 bool LineFile::saveWhole(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(PathResolver::resolve(path));
-    // Unbuffered, so a full disk fails the write itself instead of a flush that commit()
-    // does not report: the old file must never give way to a cut one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return AtomicFile::save(path, bytes, error);
 }
 
 bool LineFile::writeLine(const QString& path, const QString& line, bool append, QString* error) {

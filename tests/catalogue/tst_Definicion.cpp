@@ -154,6 +154,12 @@ void tst_Definicion::refusesWhatCannotBeStored_data() {
         << QStringLiteral("NOMBRE") << QStringLiteral("100%")
         << QStringLiteral("El nombre «100%» no es válido: no puede contener los caracteres \\ / "
                           ": * ? \" < > | & ^ % ni caracteres de control.");
+    for (const char* name : {"-x", "-r", "--", " -a"})
+        QTest::addRow("name %s, an option", name)
+            << QStringLiteral("NOMBRE") << QString::fromLatin1(name)
+            << QStringLiteral("El nombre «%1» no es válido: no puede empezar por «-», que las "
+                              "órdenes tomarían por una opción.")
+                   .arg(QString::fromLatin1(name));
     QTest::newRow("blank name") << QStringLiteral("NOMBRE") << QStringLiteral("  ")
                                 << QStringLiteral("Debe ingresar el nombre de la definición.");
     QTest::newRow("dot dot") << QStringLiteral("NOMBRE") << QStringLiteral("..")

@@ -18,8 +18,8 @@ public:
         bool noMlsd = false;        // neither MLSD nor MLST offered, so clients must use LIST
         qint64 dieAfterUpload = -1; // >= 0: the whole server ends once an upload has
                                     // received more bytes than this (a server gone away)
-        int breakListing = -1;      // >= 0: MLSD sends this many entries, then the whole
-                                    // server ends before the listing is complete
+        int breakListing = -1;      // >= 0: MLSD or LIST sends this many entries, then the
+                                    // whole server ends before the listing is complete
     };
 
     explicit FtpServer(const QString& root);

@@ -9,8 +9,8 @@ Options for the server kinds the client must cope with:
   --no-mlsd             offer neither MLSD nor MLST (FEAT then omits them)
   --die-after-upload N  end the whole server process once a data channel has received
                         more than N bytes, as a server that goes away mid-transfer
-  --break-listing N     answer MLSD with its first N entries, then end the whole server
-                        process before the listing is complete
+  --break-listing N     answer MLSD or LIST with its first N entries, then end the whole
+                        server process before the listing is complete
 """
 
 import argparse
@@ -121,7 +121,15 @@ def main():
                                isproducer=True, cmd="MLSD")
             return path
 
+        def ftp_LIST(self, path):
+            listing = sorted(self.fs.listdir(path))
+            lines = list(self.fs.format_list(path, listing))[:keep]
+            self.push_dtp_data(BreakingProducer(b"".join(lines)),
+                               isproducer=True, cmd="LIST")
+            return path
+
         Handler.ftp_MLSD = ftp_MLSD
+        Handler.ftp_LIST = ftp_LIST
 
     server = FTPServer(("127.0.0.1", args.port), Handler)
     server.max_cons = 64

@@ -1,0 +1,36 @@
+#include "catalogue/StaleTemporaries.h"
+
+#include "util/AtomicFile.h"
+#include "util/Clock.h"
+#include "util/ProgramFolder.h"
+#include "util/Utilidades.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+constexpr qint64 kMinimumAgeSeconds = 60;
+}
+
+int StaleTemporaries::removeFrom(const QString& folder, const QDateTime& now) {
+    const QDateTime limit = now.addSecs(-kMinimumAgeSeconds);
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        // A link is never one of ours: the writer creates plain files only.
+        if (entry.isSymLink() || !AtomicFile::isTemporaryName(entry.fileName()))
+            continue;
+        if (entry.lastModified() >= limit)
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+int StaleTemporaries::removeFromDataFolders() {
+    const QDateTime now = Clock::current().now();
+    return removeFrom(ProgramFolder::datos(), now) +
+           removeFrom(AgregaBarra(ProgramFolder::dataRoot()) + QStringLiteral("CFG"), now);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The report-only start runs detached from a script, where no one sees its messages: the
+// outcome of its last attempt is kept beside the run log, in NAME_Informe.txt, four plain
+// lines:
+//   FECHA:DATE TIME
+//   DESTINATARIO:the definition's report address
+//   RESULTADO:Enviado | Error
+//   MENSAJE:what the report said to the operator (Spanish), or that it was sent
+// The file is replaced as a whole on every attempt.
+class ReportOutcome {
+public:
+    struct Record {
+        QDateTime when;
+        QString recipient;
+        bool sent = false;
+        QString message;
+    };
+
+    static QString path(const QString& nombre);
+
+    // Runs `attempt` (the report of `nombre`; true when sent) with every operator message
+    // passed on to the current operator and remembered, then records the outcome. Returns
+    // what `attempt` returned.
+    static bool recordAttempt(const QString& nombre, const std::function<bool()>& attempt);
+
+    static bool write(const QString& nombre, const Record& record);
+};

@@ -1,0 +1,2 @@
+target_sources(tarvex_core PRIVATE
+  ReportOutcome.h ReportOutcome.cpp)

@@ -1,0 +1,3 @@
+target_sources(tarvex_core PRIVATE
+  AtomicFile.h AtomicFile.cpp
+  SystemError.h SystemError.cpp)
