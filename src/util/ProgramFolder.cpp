@@ -18,6 +18,14 @@ bool writableFolder(const QString& path) {
     return info.isDir() && info.isWritable();
 }
 
+// An installed copy has its desktop entry beside it under share/. It keeps its data in the
+// user's own folder even where it could write beside the executable (root in /usr/bin, or a
+// prefix inside the home folder), so that data never lands among installed programs.
+bool installedCopy(const QString& exe) {
+    return QFileInfo::exists(exe +
+                             QStringLiteral("/../share/applications/" TARVEX_APP_ID ".desktop"));
+}
+
 } // namespace
 
 QString ProgramFolder::executableDir() {
@@ -32,7 +40,7 @@ QString ProgramFolder::dataRoot() {
     QString root = qEnvironmentVariable("TARVEX_HOME");
     if (root.isEmpty()) {
         const QString exe = executableDir();
-        if (writableFolder(exe)) {
+        if (writableFolder(exe) && !installedCopy(exe)) {
             root = exe;
         } else {
             QString xdg = qEnvironmentVariable("XDG_DATA_HOME");

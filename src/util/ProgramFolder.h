@@ -6,8 +6,8 @@
 // executables, and the data root that holds "Datos" and "CFG".
 namespace ProgramFolder {
 
-// $TARVEX_HOME when set; else the executable's folder when writable; else
-// $XDG_DATA_HOME/tarvex (~/.local/share/tarvex). Created owner-only when missing.
+// $TARVEX_HOME when set; else the executable's folder when writable and not an installed
+// copy; else $XDG_DATA_HOME/tarvex (~/.local/share/tarvex). Created owner-only when missing.
 QString dataRoot();
 
 // The folder of the running executable (where "TARVEX.EXE" resolves to `tarvex`).
