@@ -4,6 +4,7 @@
 #include "app/MainCommands.h"
 #include "app/ReportCommand.h"
 #include "ui_FrmBck.h"
+#include "util/CloudFolderSource.h"
 #include "util/ControlArray.h"
 #include "util/FormUtilidades.h"
 
@@ -75,6 +76,12 @@ FrmBck::FrmBck(QWidget* parent) : QDialog(parent), ui(new Ui::FrmBck), commands_
                     commands_, position.command);
     connect(ui->Command1, &QPushButton::clicked, this, [this] { sendSelectedReport(*this); });
     mainWindow = this;
+    CloudFolderSource::install([](CloudFolderSource::Service service) {
+        if (!mainWindow)
+            return QString();
+        return service == CloudFolderSource::Service::GoogleDrive ? mainWindow->RutaGDrive
+                                                                  : mainWindow->RutaDropBox;
+    });
 }
 
 FrmBck::~FrmBck() {

@@ -1,6 +1,5 @@
 #include "editor/FrmBckNew.h"
 
-#include "app/FrmBck.h"
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/Definicion.h"
 #include "catalogue/SelectionList.h"
@@ -8,11 +7,14 @@
 #include "editor/EditorValidation.h"
 #include "editor/EditorView.h"
 #include "editor/HeaderLoading.h"
+#include "editor/TabDirectorios.h"
+#include "ftp/PanelFTP.h"
 #include "script/Copiar.h"
 #include "ui_FrmBckNew.h"
 #include "ui_TabOtros.h"
 #include "ui_TabPeriodicidad.h"
 #include "ui_TabPropiedades.h"
+#include "util/CloudFolderSource.h"
 #include "util/ControlArray.h"
 #include "util/FormUtilidades.h"
 #include "util/LineFile.h"
@@ -96,7 +98,14 @@ void FrmBckNew::setUpForms() {
 }
 
 void FrmBckNew::setUpOtherPages() {
-    // The "Directorios" tab (TabDirectoriosPage) and the FTP panel (FrmFTP) are built here.
+    new TabDirectorios(findChild<QWidget*>(QStringLiteral("TabDirectoriosPage")), this);
+    auto* panel = new PanelFTP(findChild<QFrame*>(QStringLiteral("FrmFTP")), this);
+    connect(this, &FrmBckNew::ftpElegido, panel, [panel](bool abrirPanel) {
+        panel->nuevaSesion();
+        if (abrirPanel)
+            panel->abrir();
+    });
+    connect(this, &FrmBckNew::abrirPanelFtp, panel, &PanelFTP::abrir);
 }
 
 void FrmBckNew::connectRules() {
@@ -173,10 +182,9 @@ void FrmBckNew::chooseFtp(EditorState& s) {
 }
 
 QString FrmBckNew::cloudFolder(Kind kind) const {
-    const FrmBck* main = FrmBck::instance();
-    if (!main)
-        return {};
-    return kind == Kind::GoogleDrive ? main->RutaGDrive : main->RutaDropBox;
+    return CloudFolderSource::read(kind == Kind::GoogleDrive
+                                       ? CloudFolderSource::Service::GoogleDrive
+                                       : CloudFolderSource::Service::Dropbox);
 }
 
 void FrmBckNew::focusTimeField(const QString& field, bool focus) {

@@ -9,6 +9,7 @@ target_sources(tarvex_core PRIVATE
   KeyedLine.h
   Utilidades.h Utilidades.cpp
   RetryStep.h RetryStep.cpp
+  CloudFolderSource.h CloudFolderSource.cpp
   ExisteArchivo.h ExisteArchivo.cpp)
 
 target_sources(tarvex_gui PRIVATE
