@@ -1,3 +1,4 @@
+#include "catalogue/SelectionList.h"
 #include "editor/DriveList.h"
 #include "editor/FileList.h"
 #include "editor/FolderList.h"
@@ -142,6 +143,7 @@ private slots:
     void eliminarWithEmptyList();
     void eliminarWithNoneTicked();
     void eliminarThreeOfFive();
+    void selectionStoresAndReadsBack();
 
 private:
     QString path(const QString& rel) const { return root_ + QLatin1Char('/') + rel; }
@@ -499,6 +501,26 @@ void tst_TabDirectorios::eliminarThreeOfFive() {
         QCOMPARE(q.icon, Operator::Icon::Question);
         QCOMPARE(q.buttons, Operator::Buttons::YesNo);
     }
+}
+
+void tst_TabDirectorios::selectionStoresAndReadsBack() {
+    Host& h = *host_;
+    QTest::keyClicks(h.field(), path(QStringLiteral("docs/a.txt")));
+    click(h.find<QPushButton>("CmdAgregar"));
+    h.field()->clear();
+    QTest::keyClicks(h.field(), QStringLiteral("/escrito/a mano/*.*"));
+    click(h.find<QPushButton>("CmdAgregar"));
+    click(h.find<QRadioButton>("OptDirectorios"));
+    doubleClick(h.dir1(), QStringLiteral("Fotos"));
+    click(h.find<QPushButton>("CmdAgregar"));
+
+    QVERIFY(SelectionList::write(QStringLiteral("Mi copia"), h.entries()));
+    const QList<SelectionList::Entry> read = SelectionList::read(QStringLiteral("Mi copia"));
+    // A typed path ending in "*.*" was listed as a file and comes back as a folder.
+    const QList<SelectionList::Entry> expected{{true, path(QStringLiteral("docs/a.txt"))},
+                                               {false, QStringLiteral("/escrito/a mano/*.*")},
+                                               {false, path(QStringLiteral("Fotos/*.*"))}};
+    QCOMPARE(read, expected);
 }
 
 QTEST_MAIN(tst_TabDirectorios)
