@@ -6,5 +6,5 @@ set_target_properties(tst_MainCommands PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMA
 if(TARGET tarvex-cmd)
   add_dependencies(tst_MainCommands tarvex-cmd)
 endif()
-# Deleting removes scheduled tasks, and running a definition may reach the user's crontab.
-set_tests_properties(tst_EliminaDefinicion tst_MainCommands PROPERTIES RESOURCE_LOCK user_crontab)
+# Deleting a definition removes its scheduled tasks from the user's crontab.
+set_tests_properties(tst_EliminaDefinicion PROPERTIES RESOURCE_LOCK user_crontab)
