@@ -6,3 +6,5 @@ set_target_properties(tst_MainCommands PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMA
 if(TARGET tarvex-cmd)
   add_dependencies(tst_MainCommands tarvex-cmd)
 endif()
+# Deleting a definition removes its scheduled tasks from the user's crontab.
+set_tests_properties(tst_EliminaDefinicion PROPERTIES RESOURCE_LOCK user_crontab)
