@@ -1,3 +1,4 @@
+#include "app/DisplayProbe.h"
 #include "app/Startup.h"
 #include "run/ReportOnlyStart.h"
 #include "util/Operator.h"
@@ -36,6 +37,13 @@ int main(int argc, char** argv) {
     }
     if (!hasDisplay()) {
         std::fprintf(stderr, "tarvex: no hay pantalla disponible (DISPLAY no está definido).\n");
+        return 1;
+    }
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !DisplayProbe::reachable(display)) {
+        std::fprintf(stderr, "tarvex: no se puede conectar con la pantalla %s.\n",
+                     display.toLocal8Bit().constData());
         return 1;
     }
     QApplication app(argc, argv);

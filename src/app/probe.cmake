@@ -1,0 +1,2 @@
+target_sources(tarvex_gui PRIVATE
+  DisplayProbe.h DisplayProbe.cpp)
