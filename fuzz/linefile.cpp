@@ -1,9 +1,9 @@
 // The line-file reader: any bytes decode and split into fields without a crash, and a value
 // the writer can store whole reads back as it was written.
 
+#include "util/LineFile.h"
 #include "FuzzSandbox.h"
 #include "util/Ansi.h"
-#include "util/LineFile.h"
 
 #include <cstdlib>
 
