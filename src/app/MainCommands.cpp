@@ -102,6 +102,8 @@ void MainCommands::Ejecutar(const QString& nombre) {
         return;
     }
     EjecutarBck(window_, nombre, destino);
+    // The run wrote its run log; the list shows the new last run.
+    window_.LlenarListVW();
 }
 
 void MainCommands::Nube() {

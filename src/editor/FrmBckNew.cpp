@@ -98,8 +98,8 @@ void FrmBckNew::setUpForms() {
 }
 
 void FrmBckNew::setUpOtherPages() {
-    new TabDirectorios(findChild<QWidget*>(QStringLiteral("TabDirectoriosPage")), this);
-    auto* panel = new PanelFTP(findChild<QFrame*>(QStringLiteral("FrmFTP")), this);
+    new TabDirectorios(ui->TabDirectoriosPage, this);
+    auto* panel = new PanelFTP(ui->FrmFTP, this);
     connect(this, &FrmBckNew::ftpElegido, panel, [panel](bool abrirPanel) {
         panel->nuevaSesion();
         if (abrirPanel)

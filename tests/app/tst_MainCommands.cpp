@@ -2,6 +2,7 @@
 #include "app/FrmBck.h"
 #include "app/MainCommands.h"
 #include "app/frmMenus.h"
+#include "editor/EditorDriver.h"
 #include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
@@ -17,6 +18,19 @@
 using namespace MainWindowDriver;
 
 namespace {
+
+// Closes the editor as soon as it shows, with "Cancelar", and tells what its name field held.
+struct EditorWatch {
+    bool opened = false;
+    QString name;
+    EditorWatch() {
+        EditorDriver::whenEditorOpens([this](FrmBckNew* e) {
+            opened = true;
+            name = EditorDriver::field(e, "NOMBRE")->text();
+            EditorDriver::click(EditorDriver::button(e, "CmdSalir"));
+        });
+    }
+};
 
 enum Position { Nuevo = 1, Editar = 2, Eliminar = 3, BackUp = 5, Nube = 6, VerLog = 8, Ayuda = 11 };
 
@@ -148,7 +162,10 @@ void tst_MainCommands::nuevoRefreshesBeforeTheEditor() {
     open();
     DefinitionFixture::write(QStringLiteral("Nueva"), {}, {});
     window().setDefinitionNameField(QStringLiteral("vieja"));
+    EditorWatch editor;
     clickToolbar(window(), Nuevo);
+    QVERIFY(editor.opened);
+    QVERIFY(editor.name.isEmpty());
     QCOMPARE(names(window()), QStringList{QStringLiteral("Nueva")});
     QVERIFY(window().definitionNameField().isEmpty());
     QVERIFY(op_->calls().isEmpty());
@@ -159,7 +176,10 @@ void tst_MainCommands::editarHandsTheNameToTheEditor() {
     DefinitionFixture::write(QStringLiteral("Mi Copia"), {}, {});
     open();
     select(window(), QStringLiteral("Mi Copia"));
+    EditorWatch editor;
     clickToolbar(window(), Editar);
+    QVERIFY(editor.opened);
+    QCOMPARE(editor.name, QStringLiteral("Mi Copia"));
     QCOMPARE(window().definitionNameField(), QStringLiteral("Mi Copia"));
     QVERIFY(op_->calls().isEmpty());
 }
@@ -331,9 +351,12 @@ void tst_MainCommands::popupPropiedadesAndEliminar() {
     DefinitionFixture::write(QStringLiteral("Beta"), {}, {});
     open();
     {
+        EditorWatch editor;
         PopupChooser chooser{QStringLiteral("MNU_Propiedades")};
         press(window(), Qt::RightButton, centreOf(window(), QStringLiteral("Beta")));
         QVERIFY(chooser.shown);
+        QVERIFY(editor.opened);
+        QCOMPARE(editor.name, QStringLiteral("Beta"));
     }
     QCOMPARE(window().definitionNameField(), QStringLiteral("Beta"));
     QVERIFY(op_->calls().isEmpty());

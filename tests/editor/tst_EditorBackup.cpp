@@ -2,7 +2,6 @@
 #include "app/FrmBck.h"
 #include "catalogue/CataloguePaths.h"
 #include "editor/EditorGateway.h"
-#include "editor/SelectionEntries.h"
 #include "run/EjecutarBck.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
@@ -44,7 +43,8 @@ void tst_EditorBackup::createSaveAndRun() {
         type(field(e, "NOMBRE"), QStringLiteral("Informe Anual"));
         named<QComboBox>(e, "ImageCombo1")->setCurrentIndex(0); // "Copia de Datos"
         type(field(e, "DIRECTORIO_DESTINO"), destination);
-        SelectionEntries::append(named<QTreeWidget>(e, "LstDirectorio2"), source, false);
+        type(field(e, "ARCHIVO"), source);
+        click(button(e, "CmdAgregar"));
         click(button(e, "CmdGuardar"));
     });
     QVERIFY(EditorGateway::abrirNueva(&main));
@@ -52,6 +52,7 @@ void tst_EditorBackup::createSaveAndRun() {
     QVERIFY(op.messages().isEmpty());
 
     EjecutarBck(main, QStringLiteral("Informe Anual"), destination);
+    main.LlenarListVW();
     QFile copy(destination + QStringLiteral("informe anual.txt"));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("datos del informe\r\n"));

@@ -246,14 +246,23 @@ void tst_FrmBckNew::ftpOption() {
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen.takeFirst().at(0).toBool(), true);
     QVERIFY(button(&e, "ChkFtp")->isChecked());
+    QVERIFY(named(&e, "FrmFTP")->isVisible());
+    QVERIFY(!named(&e, "Frame1")->isEnabled());
+    // "Aceptar" takes the panel's fields, the destination among them, as they stand.
+    QCOMPARE(field(&e, "DirFTP")->text(), QStringLiteral("/x"));
+    click(button(&e, "CmdAceptar"));
+    QVERIFY(named(&e, "FrmFTP")->isHidden());
     QCOMPARE(field(&e, "DIRECTORIO_DESTINO")->text(), QStringLiteral("/x"));
+    QVERIFY(!field(&e, "DIRECTORIO_DESTINO")->isEnabled());
     FrmBckNew::MuestraFTP = true;
     click(button(&e, "ChkFtp"));
     QCOMPARE(chosen.takeFirst().at(0).toBool(), false);
     QVERIFY(!FrmBckNew::MuestraFTP);
+    QVERIFY(named(&e, "FrmFTP")->isHidden());
     QVERIFY(button(&e, "ChkFtp")->isChecked());
     click(button(&e, "CmdFTP"));
     QCOMPARE(panel.count(), 1);
+    QVERIFY(named(&e, "FrmFTP")->isVisible());
 }
 
 void tst_FrmBckNew::validaCampoRefuses_data() {
