@@ -96,7 +96,10 @@ PanelFTP::PanelFTP(QFrame* frame, QWidget* editor)
     // The editor places the frame; the panel only makes sure that it has room.
     const QRect placed = frame->geometry();
     ui_->setupUi(frame);
-    frame->setGeometry(QRect(placed.topLeft(), placed.size().expandedTo(frame->sizeHint())));
+    // It never reaches past the editor's edge: the browser scrolls instead.
+    const QSize room = editor->size() - QSize(placed.x(), placed.y());
+    frame->setGeometry(QRect(placed.topLeft(),
+                             placed.size().expandedTo(frame->minimumSizeHint()).boundedTo(room)));
     frame->hide();
     ControlArray::adopt(frame, kArray);
 
