@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 
 using namespace EditorDriver;
@@ -53,6 +54,7 @@ private slots:
     void refusals();
     void headerNotWrittenKeepsEditorOpen();
     void scriptFailureStillCloses();
+    void manualAgainDropsTheTask();
 
 private:
     QByteArray datos(const QString& file) const {
@@ -360,6 +362,50 @@ void tst_FrmBckNewSaving::scriptFailureStillCloses() {
     QVERIFY(e.guardado());
     QVERIFY(exists(QStringLiteral("Guion_CAB.txt")));
     QVERIFY(exists(QStringLiteral("Guion_DET.txt")));
+}
+
+void tst_FrmBckNewSaving::manualAgainDropsTheTask() {
+    // A task of another definition stays through both saves.
+    home_.write(QStringLiteral("crontab.state"), "0 1 * * * true # tarvex:Otra_TODOSLOSDIAS\n");
+    {
+        FrmBckNew e;
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        type(field(&e, "NOMBRE"), QStringLiteral("Vaiven"));
+        click(opt(&e, 1));
+        QVERIFY(button(&e, "ChkTodosLosDias")->isChecked());
+        type(field(&e, "HoraDiario"), QStringLiteral("06:30"));
+        click(opt(&e, 0)); // "Realizar la Copia Manualmente" again
+        QVERIFY(opt(&e, 0)->isChecked());
+        save(e);
+        QVERIFY(operator_.messages().isEmpty());
+        QVERIFY(!e.isVisible());
+    }
+    const QByteArray header = datos(QStringLiteral("Vaiven_CAB.txt"));
+    QVERIFY(header.contains("\"MANUAL:SI\"\r\n\"AUTO:NO\"\r\n"));
+    QVERIFY2(header.contains("\"HSTODOSDIAS:06:30\""), header.constData());
+    QByteArray tasks = crontab();
+    QVERIFY2(!tasks.contains("tarvex:Vaiven"), tasks.constData());
+    QVERIFY(tasks.contains("# tarvex:Otra_TODOSLOSDIAS"));
+
+    // Opened again from the list's field, as the main window does.
+    QLineEdit campo;
+    campo.setText(QStringLiteral("Vaiven"));
+    whenEditorOpens([](FrmBckNew* e) {
+        QVERIFY(opt(e, 0)->isChecked());
+        click(opt(e, 1));
+        QCOMPARE(field(e, "HoraDiario")->text(), QStringLiteral("06:30"));
+        click(button(e, "CmdGuardar"));
+    });
+    QVERIFY(EditorGateway::ValidaCampo(&campo));
+    QVERIFY(operator_.messages().isEmpty());
+    tasks = crontab();
+    const QList<QByteArray> lines = tasks.split('\n');
+    const auto own = std::count_if(lines.begin(), lines.end(), [](const QByteArray& line) {
+        return line.endsWith("# tarvex:Vaiven") && line.startsWith("30 6 * * * ");
+    });
+    QVERIFY2(own == 1 && tasks.count("tarvex:Vaiven") == 1, tasks.constData());
+    QVERIFY(tasks.contains("# tarvex:Otra_TODOSLOSDIAS"));
 }
 
 QTEST_MAIN(tst_FrmBckNewSaving)
