@@ -5,6 +5,7 @@
 #include "util/FormUtilidades.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -65,6 +66,30 @@ inline void type(QLineEdit* edit, const QString& text) {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+}
+
+// The row of a list showing `name` (exact, case-sensitive), as a person finds it by eye.
+inline QModelIndex rowNamed(QAbstractItemView* view, const QString& name) {
+    const QModelIndexList found =
+        view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1,
+                             Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return found.isEmpty() ? QModelIndex() : found.first();
+}
+
+inline void clickRow(QAbstractItemView* view, const QString& name) {
+    const QModelIndex index = rowNamed(view, name);
+    QVERIFY2(index.isValid(), qPrintable(name));
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+inline void doubleClickRow(QAbstractItemView* view, const QString& name) {
+    const QModelIndex index = rowNamed(view, name);
+    QVERIFY2(index.isValid(), qPrintable(name));
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
 }
 
 // Runs `act` on the editor once it is up as a modal window; the caller then opens it.

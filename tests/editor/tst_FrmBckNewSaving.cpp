@@ -1,6 +1,8 @@
 #include "EditorDriver.h"
 #include "app/FrmBck.h"
 #include "editor/EditorGateway.h"
+#include "editor/FileList.h"
+#include "editor/FolderList.h"
 #include "editor/FrmBckNew.h"
 #include "editor/SelectionEntries.h"
 #include "support/ScriptedOperator.h"
@@ -10,6 +12,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -55,6 +59,7 @@ private slots:
     void headerNotWrittenKeepsEditorOpen();
     void scriptFailureStillCloses();
     void manualAgainDropsTheTask();
+    void selectionFromTheTabSavesAndLoads();
 
 private:
     QByteArray datos(const QString& file) const {
@@ -406,6 +411,68 @@ void tst_FrmBckNewSaving::manualAgainDropsTheTask() {
     });
     QVERIFY2(own == 1 && tasks.count("tarvex:Vaiven") == 1, tasks.constData());
     QVERIFY(tasks.contains("# tarvex:Otra_TODOSLOSDIAS"));
+}
+
+void tst_FrmBckNewSaving::selectionFromTheTabSavesAndLoads() {
+    QTemporaryDir tree;
+    const QString root = QDir(tree.path()).canonicalPath();
+    for (const char* folder : {"docs", "Fotos de 2024"})
+        QVERIFY(QDir(root).mkpath(QString::fromLatin1(folder)));
+    for (const char* file : {"docs/b.txt", "docs/A ñ.txt"}) {
+        QFile f(root + QLatin1Char('/') + QString::fromUtf8(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    // The folder list opens on the current folder.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(root));
+    QList<SelectionEntry> made;
+    {
+        FrmBckNew e;
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        auto* dir1 = named<FolderList>(&e, "Dir1");
+        auto* file1 = named<FileList>(&e, "File1");
+        QTRY_VERIFY(!dir1->isReading() && !file1->isReading());
+        type(field(&e, "NOMBRE"), QStringLiteral("Seleccion"));
+        doubleClickRow(dir1, QStringLiteral("docs"));
+        QTRY_COMPARE(file1->path(), root + QStringLiteral("/docs"));
+        QTRY_COMPARE(file1->model()->rowCount(), 2);
+        clickRow(file1, QStringLiteral("b.txt"));
+        click(button(&e, "CmdAgregar"));
+        clickRow(file1, QStringLiteral("A ñ.txt"));
+        click(button(&e, "CmdAgregar"));
+        click(named<QRadioButton>(&e, "OptDirectorios"));
+        doubleClickRow(dir1, QFileInfo(root).fileName());
+        QTRY_VERIFY(!dir1->isReading());
+        doubleClickRow(dir1, QStringLiteral("Fotos de 2024"));
+        click(button(&e, "CmdAgregar"));
+        made = e.state().entries;
+        const QList<SelectionEntry> expected{
+            {root + QStringLiteral("/docs/b.txt"), false, false},
+            {root + QStringLiteral("/docs/A ñ.txt"), false, false},
+            {root + QStringLiteral("/Fotos de 2024/*.*"), true, false}};
+        QCOMPARE(made, expected);
+        save(e);
+        QVERIFY(operator_.messages().isEmpty());
+        QVERIFY(!e.isVisible());
+    }
+    QDir::setCurrent(before);
+    const QByteArray selection = datos(QStringLiteral("Seleccion_DET.txt"));
+    QCOMPARE(selection, quotedLines({QStringLiteral("ARC@") + made[0].text,
+                                     QStringLiteral("ARC@") + made[1].text,
+                                     QStringLiteral("DIR@") + made[2].text}));
+
+    FrmBckNew e;
+    e.Asignar_Datos(QStringLiteral("Seleccion"));
+    e.show();
+    QCOMPARE(e.state().entries, made);
+    auto* list = named<QTreeWidget>(&e, "LstDirectorio2");
+    for (int i = 0; i < made.size(); ++i)
+        QCOMPARE(list->topLevelItem(i)->data(0, SelectionEntries::kFolderRole).toBool(),
+                 made[i].folder);
+    save(e);
+    QVERIFY(!e.isVisible());
+    QCOMPARE(datos(QStringLiteral("Seleccion_DET.txt")), selection);
 }
 
 QTEST_MAIN(tst_FrmBckNewSaving)
