@@ -15,3 +15,9 @@ tarvex_add_test(tst_EditorBackup SOURCES ${TEST_DIR}/tst_EditorBackup.cpp ${TEST
   LIBS tarvex_gui)
 set_target_properties(tst_EditorBackup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
 add_dependencies(tst_EditorBackup tarvex-cmd tarvex)
+
+# An FTP definition made through the editor's panel against a real server, saved and run now.
+tarvex_add_test(tst_EditorFtp SOURCES ${TEST_DIR}/tst_EditorFtp.cpp ${TEST_DIR}/EditorDriver.h
+  LIBS tarvex_gui)
+set_target_properties(tst_EditorFtp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+add_dependencies(tst_EditorFtp tarvex-cmd tarvex)
