@@ -35,11 +35,6 @@ void tst_ScheduledRun::cronRunsTheSavedSchedule() {
     QVERIFY2(crontab.ok(), "the crontab cannot be read: nothing is changed");
 
     bool startedCron = false;
-    if (!cronRunning()) {
-        QVERIFY2(QProcess::execute(QStringLiteral("cron"), {}) == 0,
-                 "cannot start the cron daemon");
-        startedCron = true;
-    }
     // Put everything back even when a check fails half-way.
     const auto cleanup = qScopeGuard([&] {
         crontab.restore();
@@ -55,7 +50,7 @@ void tst_ScheduledRun::cronRunsTheSavedSchedule() {
 
     // The coming minute, with room for the save to land before it starts.
     QDateTime at = QDateTime::currentDateTime().addSecs(60);
-    if (at.time().second() > 50)
+    if (at.time().second() > 40)
         at = at.addSecs(60);
     const QString dest = home.file(QStringLiteral("programado/"));
     DefinitionFixture::write(
@@ -69,6 +64,13 @@ void tst_ScheduledRun::cronRunsTheSavedSchedule() {
     Copiar(QStringLiteral("Programada"));
     QVERIFY2(CrontabGuard::current().contains("# tarvex:Programada"),
              CrontabGuard::current().constData());
+    // A daemon started here reads the crontab as it starts. Started before the save, it could
+    // miss a change made within the second of its own start.
+    if (!cronRunning()) {
+        QVERIFY2(QProcess::execute(QStringLiteral("cron"), {}) == 0,
+                 "cannot start the cron daemon");
+        startedCron = true;
+    }
 
     // Nobody runs it: the daemon does, at the minute it was given.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dest + QStringLiteral("hoja.txt")), 150000);
