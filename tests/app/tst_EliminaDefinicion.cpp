@@ -5,6 +5,7 @@
 #include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
+#include "support/Unwritable.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,33 +23,6 @@ constexpr int kEliminar = 3;
 QStringList files(const TestHome& home) {
     return QDir(home.datos()).entryList(QDir::Files, QDir::Name);
 }
-
-// Makes a file impossible to delete for the length of a test, also for root (through the
-// immutable attribute), by making its folder read-only otherwise.
-class Undeletable {
-public:
-    explicit Undeletable(const QString& file) {
-        if (geteuid() == 0) {
-            path_ = file;
-            ok_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path_}) == 0;
-            return;
-        }
-        path_ = QFileInfo(file).absolutePath();
-        ok_ = QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
-    ~Undeletable() {
-        if (geteuid() == 0)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
-        else
-            QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    QString path_;
-    bool ok_ = false;
-};
 
 QByteArray marker(const QString& task) {
     return "# tarvex:" + task.toUtf8();
@@ -184,7 +158,7 @@ void tst_EliminaDefinicion::headerCannotBeDeleted() {
         cron.create({QStringLiteral("Alfa"), 0, 3, QStringLiteral("*"), QStringLiteral("/x.cmd")},
                     true, &error),
         qPrintable(error));
-    Undeletable lock(home_->file(QStringLiteral("Datos/Alfa_CAB.txt")));
+    Unwritable lock(Unwritable::forDeletion(home_->file(QStringLiteral("Datos/Alfa_CAB.txt"))));
     QVERIFY(lock.ok());
     op_->queueAnswer(Operator::Yes);
     op_->queueAnswer(Operator::Retry);

@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
+#include "support/Unwritable.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -25,29 +26,6 @@ QLabel* label(FrmNube& dialog, const char* name) {
 void click(FrmNube& dialog, const char* button) {
     QTest::mouseClick(dialog.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
 }
-
-// Makes a folder unwritable for the length of a test, also for root (immutable attribute).
-class Unwritable {
-public:
-    explicit Unwritable(const QString& path) : path_(path) {
-        if (geteuid() == 0)
-            ok_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-        else
-            ok_ = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    }
-    ~Unwritable() {
-        if (geteuid() == 0)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
-        else
-            QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    QString path_;
-    bool ok_ = false;
-};
 
 } // namespace
 

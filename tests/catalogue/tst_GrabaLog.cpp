@@ -2,6 +2,7 @@
 #include "catalogue/GeneralDate.h"
 #include "catalogue/GrabaLog.h"
 #include "support/TestHome.h"
+#include "support/Unwritable.h"
 #include "util/Clock.h"
 
 #include <QProcess>
@@ -23,33 +24,6 @@ public:
 
 private:
     mutable QDateTime next_;
-};
-
-// Makes a file or folder unwritable for the length of a test, also for root (through the
-// immutable attribute), and gives it back afterwards.
-class Unwritable {
-public:
-    explicit Unwritable(const QString& path) : path_(path) {
-        if (geteuid() != 0) {
-            ok_ = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            return;
-        }
-        immutable_ = true;
-        ok_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
-    }
-    ~Unwritable() {
-        if (immutable_)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
-        else
-            QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    QString path_;
-    bool immutable_ = false;
-    bool ok_ = false;
 };
 
 const QDateTime kAt(QDate(2024, 3, 5), QTime(14, 7, 9));

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "editor/FrmBckNew.h"
+#include "support/TestHome.h"
 #include "util/ControlArray.h"
 #include "util/FormUtilidades.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -102,6 +104,18 @@ inline void whenEditorOpens(const std::function<void(FrmBckNew*)>& act, int trie
         else if (tries > 0)
             whenEditorOpens(act, tries - 1);
     });
+}
+
+// Points the task registration at a crontab of the test's own: its lines land in the test's
+// home ("crontab.state"), never in the user's crontab.
+inline void useFakeCrontab(TestHome& home) {
+    const QString fake = home.file(QStringLiteral("crontab"));
+    home.write(QStringLiteral("crontab"),
+               "#!/bin/sh\ncase \"$*\" in *-l*) cat \"$0.state\" "
+               "2>/dev/null || exit 0 ;; *) cat > \"$0.state\" ;; esac\n");
+    QFile(fake).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ExeOwner);
+    qputenv("TARVEX_CRONTAB", QFile::encodeName(fake));
 }
 
 } // namespace EditorDriver

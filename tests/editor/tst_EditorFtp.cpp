@@ -27,13 +27,7 @@ private slots:
 void tst_EditorFtp::panelDefinitionUploadsItsBackup() {
     TestHome home;
     ScriptedOperator op;
-    const QString fake = home.file(QStringLiteral("crontab"));
-    home.write(QStringLiteral("crontab"),
-               "#!/bin/sh\ncase \"$*\" in *-l*) cat \"$0.state\" "
-               "2>/dev/null || exit 0 ;; *) cat > \"$0.state\" ;; esac\n");
-    QFile(fake).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                               QFileDevice::ExeOwner);
-    qputenv("TARVEX_CRONTAB", QFile::encodeName(fake));
+    useFakeCrontab(home);
 
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkpath(QStringLiteral("copias/semanal")));

@@ -82,7 +82,7 @@ QStringList archiveNames(const QString& archive) {
 
 } // namespace
 
-class tst_SpecialFiles : public QObject {
+class tst_SkippedEntries : public QObject {
     Q_OBJECT
 private slots:
     void leftOutAndNamed_data();
@@ -90,7 +90,7 @@ private slots:
     void rarNamingASpecialFileDoesNotWait();
 };
 
-void tst_SpecialFiles::leftOutAndNamed_data() {
+void tst_SkippedEntries::leftOutAndNamed_data() {
     QTest::addColumn<QString>("command"); // RAR or XCOPY
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
@@ -110,7 +110,7 @@ void tst_SpecialFiles::leftOutAndNamed_data() {
     }
 }
 
-void tst_SpecialFiles::leftOutAndNamed() {
+void tst_SkippedEntries::leftOutAndNamed() {
     QFETCH(QString, command);
     QFETCH(QString, kind);
     QFETCH(QString, reason);
@@ -155,7 +155,7 @@ void tst_SpecialFiles::leftOutAndNamed() {
     }
 }
 
-void tst_SpecialFiles::rarNamingASpecialFileDoesNotWait() {
+void tst_SkippedEntries::rarNamingASpecialFileDoesNotWait() {
     TestHome home;
     home.write(QStringLiteral("bueno.txt"), "datos");
     QVERIFY(makeFifo(home.file(QStringLiteral("tuberia"))));
@@ -173,5 +173,5 @@ void tst_SpecialFiles::rarNamingASpecialFileDoesNotWait() {
              QStringList{home.file(QStringLiteral("bueno.txt")).mid(1)});
 }
 
-QTEST_GUILESS_MAIN(tst_SpecialFiles)
-#include "tst_SpecialFiles.moc"
+QTEST_GUILESS_MAIN(tst_SkippedEntries)
+#include "tst_SkippedEntries.moc"
