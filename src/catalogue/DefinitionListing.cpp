@@ -1,6 +1,7 @@
 #include "catalogue/DefinitionListing.h"
 
 #include "catalogue/CatalogueError.h"
+#include "catalogue/Definicion.h"
 #include "catalogue/ObtieneDato.h"
 #include "util/Ansi.h"
 #include "util/KeyedLine.h"
@@ -33,19 +34,15 @@ const QString kDestino = QStringLiteral("DESTINO:");
 const QString kUltima = QStringLiteral("ULTIMAEJECUCION:");
 const QString kEstado = QStringLiteral("ESTADO:");
 
-bool isYes(const QString& value) {
-    return value.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
-}
-
 // The kind by the values ObtieneDato gives for DRIVE, DROPBOX and USAFTP: Google Drive, then
 // Dropbox, then FTP, each overriding the one before.
 Kind kindFromValues(const QString& drive, const QString& dropbox, const QString& ftp) {
     Kind kind = Kind::Folder;
-    if (isYes(drive))
+    if (Definicion::isYes(drive))
         kind = Kind::GoogleDrive;
-    if (isYes(dropbox))
+    if (Definicion::isYes(dropbox))
         kind = Kind::Dropbox;
-    if (isYes(ftp))
+    if (Definicion::isYes(ftp))
         kind = Kind::Ftp;
     return kind;
 }

@@ -1,5 +1,6 @@
 #include "editor/HeaderLoading.h"
 
+#include "catalogue/Definicion.h"
 #include "catalogue/SelectionList.h"
 #include "util/KeyedLine.h"
 
@@ -91,7 +92,7 @@ void HeaderLoading::apply(EditorState& state, const QString& field, const Contex
     if (!k)
         return;
     const QString value = KeyedLine::strip(field, QLatin1String(k->key));
-    const bool yes = value.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    const bool yes = Definicion::isYes(value); // untrimmed: " SI" is no
     const QString dataField = k->field ? QLatin1String(k->field) : QString();
     switch (k->effect) {
     case Effect::Text:
