@@ -5,6 +5,8 @@
 #include "support/TestHome.h"
 #include "util/Ansi.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +44,16 @@ inline void setMail(const QString& key, const QString& value) {
     const auto s = SettingsStore::open();
     s->setValue(QStringLiteral("Mail/") + key, value);
     s->sync();
+}
+
+// Starts the program as cron does: with no display at all.
+inline void startWithoutDisplay(QProcess& program, const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+        env.remove(QString::fromLatin1(name));
+    program.setProcessEnvironment(env);
+    program.start(qEnvironmentVariable("TARVEX_BIN_DIR") + QStringLiteral("/src/tarvex"),
+                  arguments);
 }
 
 } // namespace ReportFixture

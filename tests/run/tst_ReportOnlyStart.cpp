@@ -84,12 +84,7 @@ void tst_ReportOnlyStart::startedFromAScriptSendsAndExits() {
                 QStringLiteral("fotos@prueba.test"));
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
-        env.remove(QString::fromLatin1(name));
-    program.setProcessEnvironment(env);
-    program.start(qEnvironmentVariable("TARVEX_BIN_DIR") + QStringLiteral("/src/tarvex"),
-                  {QStringLiteral("@/Copia_de_Fotos")});
+    ReportFixture::startWithoutDisplay(program, {QStringLiteral("@/Copia_de_Fotos")});
     QVERIFY2(program.waitForFinished(120000), qPrintable(program.errorString()));
     const QByteArray err = program.readAllStandardError();
 
