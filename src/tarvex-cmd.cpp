@@ -1,32 +1,26 @@
 // tarvex-cmd SCRIPT: runs a generated command script as the Windows command interpreter
 // would, with the commands the generator writes. Runs from cron: no display, no window.
+// tarvex-cmd --programada SCRIPT: the task scheduler's run of a definition's script, recorded
+// in the definition's run log.
 
+#include "ftp/FtpExeCommand.h"
+#include "platform/CdCommand.h"
 #include "platform/CommandInterpreter.h"
+#include "platform/DelCommand.h"
+#include "platform/RarCommand.h"
 #include "platform/SchtasksCommand.h"
+#include "platform/ShutdownCommand.h"
+#include "platform/StartCommand.h"
+#include "platform/XcopyCommand.h"
+#include "run/ScheduledRun.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 
-#include "ftp/FtpExeCommand.h"
-#include "platform/CdCommand.h"
-#include "platform/DelCommand.h"
-#include "platform/RarCommand.h"
-#include "platform/ShutdownCommand.h"
-#include "platform/StartCommand.h"
-#include "platform/XcopyCommand.h"
+namespace {
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("REDUZOvadude"));
-    QCoreApplication::setApplicationName(QStringLiteral("REDUZOvadude"));
-
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.size() != 1) {
-        std::fprintf(stderr, "Uso: tarvex-cmd SCRIPT\n");
-        return 1;
-    }
-
+int runScript(const QString& script) {
     CommandInterpreter interpreter;
     interpreter.registerCommand(QStringLiteral("SCHTASKS"), schtasksCommand);
     interpreter.registerCommand(QStringLiteral("XCOPY"), xcopyCommand);
@@ -36,5 +30,23 @@ int main(int argc, char** argv) {
     interpreter.registerCommand(QStringLiteral("CD"), cdCommand);
     interpreter.registerCommand(QStringLiteral("start"), startCommand);
     interpreter.registerCommand(QStringLiteral("shutdown"), shutdownCommand);
-    return interpreter.run(args.first());
+    return interpreter.run(script);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("REDUZOvadude"));
+    QCoreApplication::setApplicationName(QStringLiteral("REDUZOvadude"));
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool scheduled = args.size() == 2 && args.first() == QLatin1String("--programada");
+    if (scheduled)
+        args.removeFirst();
+    if (args.size() != 1) {
+        std::fprintf(stderr, "Uso: tarvex-cmd [--programada] SCRIPT\n");
+        return 1;
+    }
+    return scheduled ? runScheduled(args.first(), runScript) : runScript(args.first());
 }

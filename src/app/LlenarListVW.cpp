@@ -2,7 +2,10 @@
 
 #include "app/ListFill.h"
 #include "catalogue/DefinitionListing.h"
+#include "run/RunAttention.h"
+#include "util/Clock.h"
 
+#include <QBrush>
 #include <QHeaderView>
 #include <QIcon>
 #include <QStyledItemDelegate>
@@ -53,6 +56,35 @@ QIcon pictureFor(Kind kind) {
     return QIcon(QStringLiteral(":/img/carpeta.svg"));
 }
 
+constexpr int kEstadoColumn = 3;
+
+RunAttention attentionFor(const DefinitionListing::Row& row, const QDateTime& now) {
+    RunAttention::Facts facts;
+    facts.nombre = row.nombre;
+    facts.schedule = TaskSchedule::from(row.schedule);
+    facts.estado = row.estado;
+    facts.lastRun = row.lastRun;
+    facts.savedAt = row.savedAt;
+    facts.reportFailed = row.reportFailed;
+    facts.reportMessage = row.reportMessage;
+    return RunAttention::of(facts, now);
+}
+
+// The texts of the columns stay as they are; the picture and colour of the status, and a
+// tip on the whole row, say what needs attention.
+void markAttention(QTreeWidgetItem* item, const RunAttention& attention, const QIcon& warning,
+                   const QIcon& failure) {
+    if (!attention.needed())
+        return;
+    const bool failed = attention.level == RunAttention::Level::Failure;
+    item->setIcon(kEstadoColumn, failed ? failure : warning);
+    item->setForeground(kEstadoColumn,
+                        QBrush(failed ? QColor(0xa5, 0x0e, 0x0e) : QColor(0x8a, 0x4b, 0x00)));
+    const QString tip = attention.toolTip();
+    for (int column = 0; column < item->columnCount(); ++column)
+        item->setToolTip(column, tip);
+}
+
 void sortNow(QTreeWidget* list, int column) {
     comparedColumn = column;
     list->sortItems(column, Qt::AscendingOrder);
@@ -65,6 +97,9 @@ void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows
         return;
     const QIcon pictures[] = {pictureFor(Kind::Folder), pictureFor(Kind::GoogleDrive),
                               pictureFor(Kind::Dropbox), pictureFor(Kind::Ftp)};
+    const QIcon warning(QStringLiteral(":/img/aviso.svg"));
+    const QIcon failure(QStringLiteral(":/img/fallo.svg"));
+    const QDateTime now = Clock::current().now();
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
     for (const DefinitionListing::Row& row : rows) {
@@ -72,6 +107,7 @@ void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows
             QStringList{row.nombre, row.destino, row.ultimaEjecucion, row.estado});
         item->setIcon(0, pictures[int(row.kind)]);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        markAttention(item, attentionFor(row, now), warning, failure);
         items.append(item);
     }
     list->addTopLevelItems(items);

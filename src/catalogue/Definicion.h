@@ -73,4 +73,6 @@ struct Definicion {
     bool save(QString* error = nullptr) const;
 
     static bool isYes(const QString& flag);
+
+    bool operator==(const Definicion&) const = default;
 };

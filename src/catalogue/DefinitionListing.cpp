@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueError.h"
 #include "catalogue/Definicion.h"
+#include "catalogue/GeneralDate.h"
 #include "catalogue/ObtieneDato.h"
 #include "util/Ansi.h"
 #include "util/KeyedLine.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -225,6 +227,44 @@ void readRunLog(const std::vector<char>& bytes, Row* row) {
     }
 }
 
+// The schedule's fields by ObtieneDato's rule (the first line classified under a key gives
+// its value). Only lines holding a day, MANUAL, AUTO or TODOSDIAS can be classified under one
+// of them: every other key of the schedule holds one of these.
+void readSchedule(const std::vector<char>& bytes, Definicion* schedule) {
+    static const char* const keys[] = {
+        "MANUAL:", "AUTO:",    "TODOSDIAS:", "LUNES:",   "MARTES:", "MIERCOLES:",
+        "JUEVES:", "VIERNES:", "SABADO:",    "DOMINGO:", nullptr};
+    FieldCursor cursor(bytes.data(), bytes.size());
+    QSet<QString> seen;
+    QString line;
+    while (cursor.next(&line, keys)) {
+        const HeaderKey* key = classifyHeaderLine(line);
+        if (!key || seen.contains(QLatin1String(key->logical)))
+            continue;
+        QString* field = schedule->field(QLatin1String(key->logical));
+        if (!field)
+            continue;
+        seen.insert(QLatin1String(key->logical));
+        *field = headerValue(line, *key);
+    }
+}
+
+// The result and message of the last e-mail report (NAME_Informe.txt). Its lines are read
+// whole: a message may hold commas.
+void readReportOutcome(const std::vector<char>& bytes, Row* row) {
+    const QString text = ansi().decode(bytes.data(), qsizetype(bytes.size()));
+    static const QString result = QStringLiteral("RESULTADO:");
+    static const QString message = QStringLiteral("MENSAJE:");
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.startsWith(result))
+            row->reportFailed = line.mid(result.size()).trimmed() == QLatin1String("Error");
+        else if (line.startsWith(message))
+            row->reportMessage = line.mid(message.size()).trimmed().toString();
+    }
+}
+
 // The plain files of the data folder, listed once and opened relative to the folder's own
 // handle: asking the file system by full path per definition would walk the path again for
 // every file, and finding a name without regard to case would read the folder again.
@@ -248,28 +288,41 @@ public:
     // The row of one header file, if it gives one.
     std::optional<Row> row(int header) const {
         std::vector<char> bytes;
-        if (!readFile(header, &bytes))
+        QDateTime savedAt;
+        if (!readFile(header, &bytes, &savedAt))
             return std::nullopt;
         Fields fields(bytes.data(), bytes.size());
         Row row;
         if (!readHeader(fields, &row))
             return std::nullopt;
-        // The kind comes from the header of the name read, which is usually this very file;
-        // then its lines already read serve, else that other header is read.
+        // The kind and the schedule come from the header of the name read, which is usually
+        // this very file; then its lines already read serve, else that other header is read.
         const int other = find(row.nombre + QStringLiteral("_CAB.txt"));
         if (other == header) {
             row.kind = kindFromLines(fields);
+            readSchedule(bytes, &row.schedule);
+            row.savedAt = savedAt;
         } else if (other >= 0) {
             std::vector<char> otherBytes;
-            if (readFile(other, &otherBytes)) {
+            if (readFile(other, &otherBytes, &row.savedAt)) {
                 Fields otherFields(otherBytes.data(), otherBytes.size());
                 row.kind = kindFromLines(otherFields);
+                readSchedule(otherBytes, &row.schedule);
             }
         }
         const int log = find(row.nombre + QStringLiteral("_LOG.txt"));
         std::vector<char> logBytes;
-        if (log >= 0 && readFile(log, &logBytes))
+        QDateTime logWritten;
+        if (log >= 0 && readFile(log, &logBytes, &logWritten)) {
             readRunLog(logBytes, &row);
+            row.lastRun = GeneralDate::parse(row.ultimaEjecucion);
+            if (!row.lastRun.isValid())
+                row.lastRun = logWritten;
+        }
+        const int report = find(row.nombre + QStringLiteral("_Informe.txt"));
+        std::vector<char> reportBytes;
+        if (report >= 0 && readFile(report, &reportBytes, nullptr))
+            readReportOutcome(reportBytes, &row);
         return row;
     }
 
@@ -335,11 +388,16 @@ private:
         return folded_.value(name.toCaseFolded(), -1);
     }
 
-    bool readFile(int entry, std::vector<char>* bytes) const {
+    // The file's bytes, and when it was last changed if `changed` is given.
+    bool readFile(int entry, std::vector<char>* bytes, QDateTime* changed) const {
         const int fd =
             ::openat(fd_, entries_[std::size_t(entry)].raw.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
+        struct stat st;
+        if (changed && ::fstat(fd, &st) == 0)
+            *changed = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
+                                                      st.st_mtim.tv_nsec / 1000000);
         bytes->resize(4096);
         std::size_t used = 0;
         bool ok = true;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "catalogue/Definicion.h"
+
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -9,7 +12,9 @@
 // The definitions stored in Datos as the main list shows them, read afresh on every call:
 // one row per header file (a plain file whose name ends in "CAB.txt", any case), named by
 // its "NOMBRE:" line, with its destination, the last run and status from its run log, and
-// the destination kind.
+// the destination kind; and what tells whether the definition needs attention: its
+// schedule, when it was saved, when its last run was recorded and how its last e-mail
+// report went.
 namespace DefinitionListing {
 
 enum class Kind { Folder, GoogleDrive, Dropbox, Ftp };
@@ -20,6 +25,15 @@ struct Row {
     QString ultimaEjecucion;
     QString estado;
     Kind kind = Kind::Folder;
+    // Only the schedule's fields are read: MANUAL, AUTO, TODOSDIAS and the days with their
+    // times.
+    Definicion schedule;
+    QDateTime savedAt; // the header file's last change
+    // The date the run log holds, or when it was written if that date cannot be read back;
+    // invalid without a run log.
+    QDateTime lastRun;
+    bool reportFailed = false;
+    QString reportMessage;
     bool operator==(const Row&) const = default;
 };
 

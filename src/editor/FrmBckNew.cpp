@@ -9,7 +9,9 @@
 #include "editor/HeaderLoading.h"
 #include "editor/TabDirectorios.h"
 #include "ftp/PanelFTP.h"
+#include "platform/CronDaemon.h"
 #include "script/Copiar.h"
+#include "script/TaskSchedule.h"
 #include "ui_FrmBckNew.h"
 #include "ui_TabOtros.h"
 #include "ui_TabPeriodicidad.h"
@@ -37,6 +39,20 @@ namespace {
 using Kind = EditorState::Kind;
 
 const QString kAviso = QStringLiteral("Aviso al operador");
+
+// The tasks are written all the same: the daemon may be started later, and then they run.
+void warnWhenTasksCannotRun(const Definicion& d) {
+    const TaskSchedule schedule = TaskSchedule::from(d);
+    if ((!schedule.daily && schedule.days.isEmpty()) || CronDaemon::running())
+        return;
+    Operator::current().message(
+        QStringLiteral("La copia \"%1\" quedó programada, pero el servicio cron no está en "
+                       "marcha en este equipo: no se ejecutará a su hora hasta que se inicie "
+                       "(por ejemplo, con \"sudo systemctl enable --now cron\"). Mientras "
+                       "tanto puede ejecutarla con \"BackUp\".")
+            .arg(d.Nombre),
+        kAviso, Operator::Icon::Warning, Operator::Buttons::Ok);
+}
 
 // Reads a line file for the loading, under the Abort / Retry / Ignore box.
 StepOutcome readFields(const QString& path, QStringList* fields) {
@@ -260,6 +276,7 @@ bool FrmBckNew::GrabarDefinicion() {
         if (runStep(step) == StepOutcome::Aborted)
             return false;
     Copiar(d.Nombre);
+    warnWhenTasksCannotRun(d);
     return true;
 }
 

@@ -16,6 +16,7 @@
 namespace {
 
 const QByteArray kMarker = QByteArrayLiteral("# tarvex:");
+const QByteArray kScheduledOption = QByteArrayLiteral("--programada");
 
 QString crontabProgram() {
     const QString custom = qEnvironmentVariable("TARVEX_CRONTAB");
@@ -92,9 +93,11 @@ QByteArray CronScheduler::lineFor(const Task& task) {
         if (!value.isEmpty())
             command += QByteArray(name) + '=' + shellQuoted(value) + ' ';
     }
+    // The option tells the interpreter that the run is a scheduled one, to be recorded in the
+    // definition's run log like a run started from the window.
     command +=
         shellQuoted(AgregaBarra(ProgramFolder::executableDir()) + QStringLiteral("tarvex-cmd")) +
-        ' ' + shellQuoted(task.script);
+        ' ' + kScheduledOption + ' ' + shellQuoted(task.script);
     // cron turns an unescaped "%" into a line break.
     command.replace('%', QByteArrayLiteral("\\%"));
     return QByteArray::number(task.minute) + ' ' + QByteArray::number(task.hour) + " * * " +
@@ -103,11 +106,13 @@ QByteArray CronScheduler::lineFor(const Task& task) {
 
 bool CronScheduler::isLineOf(const QByteArray& line, const QString& name) {
     // Only a line in exactly the form lineFor writes is ours: a person's line that merely
-    // ends in a marker (other spacing or letter case, a comment) is foreign and stays.
+    // ends in a marker (other spacing or letter case, a comment) is foreign and stays. Lines
+    // written before scheduled runs were recorded lack the option and are ours all the same.
     static const QString quoted = QStringLiteral("'[^']*'(?:\\\\''[^']*')*");
     static const QRegularExpression ours(
-        QStringLiteral("^\\d{1,2} \\d{1,2} \\* \\* [0-9*,]+ "
-                       "(?:(?:TARVEX_HOME|XDG_CONFIG_HOME)=%1 )*(%1) %1 # tarvex:(.*)$")
+        QStringLiteral(
+            "^\\d{1,2} \\d{1,2} \\* \\* [0-9*,]+ "
+            "(?:(?:TARVEX_HOME|XDG_CONFIG_HOME)=%1 )*(%1)(?: --programada)? %1 # tarvex:(.*)$")
             .arg(quoted));
     const QRegularExpressionMatch match = ours.match(QString::fromUtf8(line));
     return match.hasMatch() && match.captured(1).endsWith(QLatin1String("/tarvex-cmd'")) &&

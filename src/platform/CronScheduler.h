@@ -5,7 +5,7 @@
 #include <QString>
 
 // The task scheduler on this system: the user's crontab. Each task is one line
-//   MIN HOUR * * DOW [TARVEX_HOME=...] 'tarvex-cmd' 'SCRIPT' # tarvex:TASKNAME
+//   MIN HOUR * * DOW [TARVEX_HOME=...] 'tarvex-cmd' --programada 'SCRIPT' # tarvex:TASKNAME
 // and is found again by its marker comment, compared without regard to case as task names
 // are, on a line of exactly this form. Every other line is kept byte for byte. The crontab is read
 // with "crontab -l" and written with "crontab -" only when its content changes; a listing that

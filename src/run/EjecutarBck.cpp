@@ -53,7 +53,7 @@ int countDestinationFiles(const QString& destino) {
     return count;
 }
 
-void EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino) {
+bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino) {
     progress.setRunValue(0);
     const QString runningText = QStringLiteral("REALIZANDO COPIA DE SEGURIDAD DE [") + Cual +
                                 QStringLiteral("]. ESPERE POR FAVOR...");
@@ -75,7 +75,7 @@ void EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Dest
                                  .arg(interpreterPath(), process.errorString())
                                  .toUtf8());
         GrabaLog(Cual, kFailedStatus, QString());
-        return;
+        return false;
     }
 
     int symbol = -1; // no symbol on the first pass
@@ -104,4 +104,5 @@ void EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Dest
                              QStringLiteral("_Salida.txt"));
     }
     progress.setRunValue(100);
+    return succeeded;
 }

@@ -10,8 +10,9 @@
 // stored; the files directly in the destination are counted for the log.
 //
 // What tarvex-cmd printed is kept in Datos as NAME_Salida.txt, so the operator can see why
-// a run failed; a script that did not succeed is logged as "Error al Procesar".
-void EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino);
+// a run failed; a script that did not succeed is logged as "Error al Procesar". Returns true
+// when the script ran and succeeded.
+bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino);
 
 // The number of ordinary files the destination names when taken as a file pattern: with a
 // trailing separator every file directly in that folder, otherwise the files matching its

@@ -7,4 +7,6 @@ target_sources(tarvex_core PRIVATE
   MailMessage.h MailMessage.cpp
   ReportOnlyStart.h ReportOnlyStart.cpp
   RunProgress.h
+  RunAttention.h RunAttention.cpp
+  ScheduledRun.h ScheduledRun.cpp
   SmtpTransport.h SmtpTransport.cpp)

@@ -1,7 +1,11 @@
 #include "app/FrmBck.h"
 #include "app/LlenarListVW.h"
 #include "catalogue/DefinitionListing.h"
+#include "catalogue/GrabaLog.h"
+#include "run/ReportOutcome.h"
+#include "support/DefinitionFixture.h"
 #include "support/TestHome.h"
+#include "util/Clock.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -48,6 +52,7 @@ private slots:
     void headerClickSortsAndSurvivesRefills();
     void inPlaceEditingRefused();
     void backgroundFillEndsAsTheOrdinaryOne();
+    void rowsNeedingAttentionAreMarked();
 };
 
 void tst_LlenarListVW::resetShowsFourColumnsAndTheDefinitions() {
@@ -214,6 +219,75 @@ void tst_LlenarListVW::backgroundFillEndsAsTheOrdinaryOne() {
     window.LlenarListVW();
     QVERIFY(!listFilling(list));
     QCOMPARE(column(list, 0), byStatus);
+}
+
+// A correct, a failed, an overdue definition and one whose report was not sent: the texts of
+// the columns stay as they are, the status shows a picture and a colour, and the row says why.
+void tst_LlenarListVW::rowsNeedingAttentionAreMarked() {
+    TestHome home;
+    QLocale::setDefault(QLocale(QStringLiteral("es_ES")));
+    const QMap<QString, QString> daily{{QStringLiteral("AUTO"), QStringLiteral("SI")},
+                                       {QStringLiteral("TODOSDIAS"), QStringLiteral("SI")},
+                                       {QStringLiteral("HSTODOSDIAS"), QStringLiteral("14:00")}};
+    const QMap<QString, QString> manual{{QStringLiteral("MANUAL"), QStringLiteral("SI")}};
+    FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    Clock::install(&clock);
+    const auto definition = [&](const QString& name, const QMap<QString, QString>& fields,
+                                const QDateTime& ran, const QString& estado) {
+        DefinitionFixture::write(name, fields, {});
+        QFile header(home.file(QStringLiteral("Datos/") + name + QStringLiteral("_CAB.txt")));
+        QVERIFY(header.open(QIODevice::ReadWrite));
+        QVERIFY(header.setFileTime(QDateTime(QDate(2026, 12, 1), QTime(9, 0)),
+                                   QFileDevice::FileModificationTime));
+        clock.set(ran);
+        GrabaLog(name, estado, QString());
+    };
+    const QString ok = QStringLiteral("CORRECTO. 3 Archivos.");
+    definition(QStringLiteral("Correcta"), daily, QDateTime(QDate(2026, 12, 15), QTime(14, 5)), ok);
+    definition(QStringLiteral("Fallida"), manual, QDateTime(QDate(2026, 12, 15), QTime(18, 0)),
+               QStringLiteral("Error al Procesar"));
+    definition(QStringLiteral("Atrasada"), daily, QDateTime(QDate(2026, 12, 14), QTime(14, 5)), ok);
+    definition(QStringLiteral("Sin informe"), manual, QDateTime(QDate(2026, 12, 15), QTime(18, 0)),
+               ok);
+    QVERIFY(ReportOutcome::write(QStringLiteral("Sin informe"),
+                                 {clock.now(), QStringLiteral("ana@example.com"), false,
+                                  QStringLiteral("No se pudo conectar, puerto 25 cerrado.")}));
+    clock.set(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+
+    FrmBck window;
+    window.InicializaPantalla();
+    Clock::install(nullptr);
+    QTreeWidget* list = window.list();
+    QCOMPARE(column(list, 0),
+             (QStringList{QStringLiteral("Atrasada"), QStringLiteral("Correcta"),
+                          QStringLiteral("Fallida"), QStringLiteral("Sin informe")}));
+    QCOMPARE(column(list, 3), (QStringList{ok, ok, QStringLiteral("Error al Procesar"), ok}));
+
+    const QImage warning = rendered(QIcon(QStringLiteral(":/img/aviso.svg")));
+    const QImage failure = rendered(QIcon(QStringLiteral(":/img/fallo.svg")));
+    const struct {
+        QImage picture;
+        QString tip;
+    } expected[] = {
+        {warning,
+         QStringLiteral("No se ejecutó la copia programada del martes 15/12/2026 a las 14:00.")},
+        {QImage(), QString()},
+        {failure, QStringLiteral("La última copia falló (Error al Procesar). El detalle está en "
+                                 "Fallida_Salida.txt.")},
+        {warning, QStringLiteral("No se pudo enviar el último informe por correo: No se pudo "
+                                 "conectar, puerto 25 cerrado.")},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        const QString row = item->text(0);
+        QVERIFY2(expected[i].picture.isNull() ? item->icon(3).isNull()
+                                              : rendered(item->icon(3)) == expected[i].picture,
+                 qPrintable(row));
+        for (int c = 0; c < 4; ++c)
+            QCOMPARE(item->toolTip(c), expected[i].tip);
+    }
+    QCOMPARE(list->topLevelItem(1)->foreground(3), QBrush());
+    QVERIFY(list->topLevelItem(0)->foreground(3) != list->topLevelItem(2)->foreground(3));
 }
 
 QTEST_MAIN(tst_LlenarListVW)

@@ -40,6 +40,8 @@ void tst_CronForeignLines::whichLinesAreOurs_data() {
     const qsizetype marker = line.indexOf(" # tarvex:");
     const QByteArray command = line.left(marker);
     QTest::newRow("as written") << line << true;
+    QTest::newRow("written before scheduled runs were recorded")
+        << QByteArray(line).replace(" --programada ", " ") << true;
     QTest::newRow("the name in other letter case") << command + " # tarvex:DIARIO" << true;
     QTest::newRow("a person's command")
         << QByteArray("0 5 * * 1 /bin/true # tarvex:Diario") << false;

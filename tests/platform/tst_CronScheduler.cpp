@@ -96,8 +96,8 @@ QByteArray TestCronScheduler::line(const QString& when, const QString& script,
                                    const QString& name) const {
     return (when + QStringLiteral(" TARVEX_HOME='") + home_.root() +
             QStringLiteral("' XDG_CONFIG_HOME='") + home_.root() + QStringLiteral("/.config' '") +
-            cmd_ + QStringLiteral("' '") + script + QStringLiteral("' # tarvex:") + name +
-            QLatin1Char('\n'))
+            cmd_ + QStringLiteral("' --programada '") + script + QStringLiteral("' # tarvex:") +
+            name + QLatin1Char('\n'))
         .toUtf8();
 }
 

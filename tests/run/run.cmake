@@ -9,3 +9,4 @@ set_target_properties(tst_EjecutarBck PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAK
 if(TARGET tarvex-cmd)
   add_dependencies(tst_EjecutarBck tarvex-cmd)
 endif()
+tarvex_add_test(tst_RunAttention SOURCES ${TEST_DIR}/tst_RunAttention.cpp LIBS tarvex_core)

@@ -1,5 +1,7 @@
 #include "support/TestHome.h"
 
+#include "platform/CronDaemon.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,9 @@ TestHome::TestHome() {
     qputenv("TARVEX_HOME", QFile::encodeName(dir_.path()));
     QDir(dir_.path()).mkpath(QStringLiteral(".config"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/.config")));
+    // Whether this machine runs cron must not change what a test sees; the tests of the
+    // warning about it say which answer they want.
+    CronDaemon::setProbe([] { return true; });
 }
 
 QString TestHome::datos() const {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "script/TaskSchedule.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Whether a definition needs its operator's attention, and why, in the operator's words: its
+// last recorded run failed, a run its schedule asked for did not happen, or its last e-mail
+// report could not be sent. The list marks such a definition.
+struct RunAttention {
+    enum class Level { None, Warning, Failure };
+
+    // What is known of a definition when the list is filled.
+    struct Facts {
+        QString nombre;
+        TaskSchedule schedule;
+        QString estado;    // the run log's status; empty without a run log
+        QDateTime lastRun; // invalid: no run recorded
+        QDateTime savedAt; // the schedule counts from here: runs due before it are not owed
+        bool reportFailed = false;
+        QString reportMessage;
+    };
+
+    // How long after its due time a scheduled run may still be recorded before it counts as
+    // missed: the run itself takes time, and the computer may have been busy.
+    static constexpr qint64 kGraceSecs = 3600;
+
+    Level level = Level::None;
+    QStringList reasons;
+
+    bool needed() const { return level != Level::None; }
+    QString toolTip() const { return reasons.join(QLatin1Char('\n')); }
+
+    static RunAttention of(const Facts& facts, const QDateTime& now);
+
+    // The latest time at or before `limit` at which the schedule starts a run; invalid when
+    // it starts none (a manual definition, or no valid time).
+    static QDateTime lastDue(const TaskSchedule& schedule, const QDateTime& limit);
+};
