@@ -1,7 +1,9 @@
+#include "platform/CronDaemon.h"
 #include "platform/CrontabGuard.h"
 #include "script/Copiar.h"
 #include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
+#include "support/SmtpServer.h"
 #include "support/TestHome.h"
 
 #include <QDateTime>
@@ -53,17 +55,36 @@ void tst_ScheduledRun::cronRunsTheSavedSchedule() {
     if (at.time().second() > 40)
         at = at.addSecs(60);
     const QString dest = home.file(QStringLiteral("programado/"));
-    DefinitionFixture::write(
-        QStringLiteral("Programada"),
-        {{QStringLiteral("TipoCopia"), QStringLiteral("CR")},
-         {QStringLiteral("Destino"), dest},
-         {QStringLiteral("AUTO"), QStringLiteral("SI")},
-         {QStringLiteral("TODOSDIAS"), QStringLiteral("SI")},
-         {QStringLiteral("HSTODOSDIAS"), at.toString(QStringLiteral("HH:mm"))}},
-        {source.fileName()});
-    Copiar(QStringLiteral("Programada"));
-    QVERIFY2(CrontabGuard::current().contains("# tarvex:Programada"),
-             CrontabGuard::current().constData());
+    const QString time = at.toString(QStringLiteral("HH:mm"));
+    DefinitionFixture::write(QStringLiteral("Copia Programada"),
+                             {{QStringLiteral("TipoCopia"), QStringLiteral("CR")},
+                              {QStringLiteral("Destino"), dest},
+                              {QStringLiteral("AUTO"), QStringLiteral("SI")},
+                              {QStringLiteral("TODOSDIAS"), QStringLiteral("SI")},
+                              {QStringLiteral("HSTODOSDIAS"), time}},
+                             {source.fileName()});
+    Copiar(QStringLiteral("Copia Programada"));
+    // The same minute, an archive for an FTP server that is not there.
+    DefinitionFixture::write(QStringLiteral("Remota"),
+                             {{QStringLiteral("TipoCopia"), QStringLiteral("RA")},
+                              {QStringLiteral("Destino"), QStringLiteral("/copias")},
+                              {QStringLiteral("USAFTP"), QStringLiteral("SI")},
+                              {QStringLiteral("SERVERRED"),
+                               QStringLiteral("127.0.0.1:%1").arg(SmtpServer::closedPort())},
+                              {QStringLiteral("USERRED"), QStringLiteral("nadie")},
+                              {QStringLiteral("PASSRED"), QStringLiteral("clave-de-prueba-77")},
+                              {QStringLiteral("AUTO"), QStringLiteral("SI")},
+                              {QStringLiteral("TODOSDIAS"), QStringLiteral("SI")},
+                              {QStringLiteral("HSTODOSDIAS"), time}},
+                             {source.fileName()});
+    Copiar(QStringLiteral("Remota"));
+    const QByteArray tasks = CrontabGuard::current();
+    QVERIFY2(tasks.contains("# tarvex:Copia_Programada") && tasks.contains("# tarvex:Remota"),
+             tasks.constData());
+
+    // The warning after a save looks at the running processes as they are.
+    CronDaemon::setProbe({});
+    QCOMPARE(CronDaemon::running(), cronRunning());
     // A daemon started here reads the crontab as it starts. Started before the save, it could
     // miss a change made within the second of its own start.
     if (!cronRunning()) {
@@ -71,9 +92,24 @@ void tst_ScheduledRun::cronRunsTheSavedSchedule() {
                  "cannot start the cron daemon");
         startedCron = true;
     }
+    QTRY_VERIFY(CronDaemon::running());
 
-    // Nobody runs it: the daemon does, at the minute it was given.
+    // Nobody runs them: the daemon does, at the minute it was given. Each run is recorded as
+    // a run from the window is.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dest + QStringLiteral("hoja.txt")), 150000);
+    const QString datos = home.file(QStringLiteral("Datos/"));
+    const auto log = [&](const QString& name) {
+        return home.read(QStringLiteral("Datos/") + name + QStringLiteral("_Log.txt"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log(QStringLiteral("Copia Programada")).contains("\r\nESTADO:CORRECTO. 1 Archivos.\r\n"),
+        30000);
+    QVERIFY(QFileInfo::exists(datos + QStringLiteral("Copia Programada_Salida.txt")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        log(QStringLiteral("Remota")).contains("\r\nESTADO:Error al Procesar\r\n"), 60000);
+    const QByteArray transcript = home.read(QStringLiteral("Datos/Remota_Salida.txt"));
+    QVERIFY2(!transcript.isEmpty() && !transcript.contains("clave-de-prueba-77"),
+             transcript.constData());
 }
 
 QTEST_MAIN(tst_ScheduledRun)

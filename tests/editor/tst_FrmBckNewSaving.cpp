@@ -5,6 +5,7 @@
 #include "editor/FolderList.h"
 #include "editor/FrmBckNew.h"
 #include "editor/SelectionEntries.h"
+#include "platform/CronDaemon.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
 #include "util/Ansi.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -60,6 +62,8 @@ private slots:
     void scriptFailureStillCloses();
     void manualAgainDropsTheTask();
     void selectionFromTheTabSavesAndLoads();
+    void warnsWhenNoCronRuns_data();
+    void warnsWhenNoCronRuns();
 
 private:
     QByteArray datos(const QString& file) const {
@@ -473,6 +477,45 @@ void tst_FrmBckNewSaving::selectionFromTheTabSavesAndLoads() {
     save(e);
     QVERIFY(!e.isVisible());
     QCOMPARE(datos(QStringLiteral("Seleccion_DET.txt")), selection);
+}
+
+void tst_FrmBckNewSaving::warnsWhenNoCronRuns_data() {
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<bool>("cronRuns");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("automatic, no cron") << true << false << true;
+    QTest::newRow("automatic, cron running") << true << true << false;
+    QTest::newRow("manual, no cron") << false << false << false;
+}
+
+void tst_FrmBckNewSaving::warnsWhenNoCronRuns() {
+    QFETCH(bool, automatic);
+    QFETCH(bool, cronRuns);
+    QFETCH(bool, warned);
+    CronDaemon::setProbe([cronRuns] { return cronRuns; });
+    const auto restore = qScopeGuard([] { CronDaemon::setProbe([] { return true; }); });
+    FrmBckNew e;
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    type(field(&e, "NOMBRE"), QStringLiteral("Sin Cron"));
+    if (automatic) {
+        click(opt(&e, 1));
+        type(field(&e, "HoraDiario"), QStringLiteral("06:30"));
+    }
+    save(e);
+    QVERIFY(!e.isVisible());
+    // The tasks are written whether or not anything will run them.
+    QCOMPARE(crontab().contains("# tarvex:Sin_Cron"), automatic);
+    const QList<ScriptedOperator::Call> messages = operator_.messages();
+    QCOMPARE(messages.size(), warned ? 1 : 0);
+    if (warned) {
+        QCOMPARE(messages.first().text,
+                 QStringLiteral("La copia \"Sin Cron\" quedó programada, pero el servicio cron "
+                                "no está en marcha en este equipo: no se ejecutará a su hora "
+                                "hasta que se inicie (por ejemplo, con \"sudo systemctl enable "
+                                "--now cron\"). Mientras tanto puede ejecutarla con \"BackUp\"."));
+        QCOMPARE(messages.first().icon, Operator::Icon::Warning);
+    }
 }
 
 QTEST_MAIN(tst_FrmBckNewSaving)
