@@ -37,43 +37,18 @@ QByteArray headerFor(int i) {
     const QByteArray n = QByteArray::number(i);
     const char* flags[] = {"NO", "SI"};
     QByteArray out;
-    const QList<QByteArray> lines = {"Nombre:Definici\xf3n " + n,
-                                     "TipoCopia:RA",
-                                     "Destino:D:\\Respaldos\\" + n,
-                                     QByteArray("DRIVE:") + flags[i % 2],
-                                     QByteArray("DROPBOX:") + flags[(i / 2) % 2],
-                                     QByteArray("USAFTP:") + flags[(i / 4) % 2],
-                                     "USERRED:",
-                                     "PASSRED:",
-                                     "SERVERRED:",
-                                     "ZIPNAME:",
-                                     "ZIPCONTRASENA:",
-                                     "MANUAL:SI",
-                                     "AUTO:NO",
-                                     "TODOSDIAS:NO",
-                                     "HSTODOSDIAS:",
-                                     "LUNES:NO",
-                                     "HSLUNES:",
-                                     "MARTES:NO",
-                                     "HSMARTES:",
-                                     "MIERCOLES:NO",
-                                     "HSMIERCOLES:",
-                                     "JUEVES:NO",
-                                     "HSJUEVES:",
-                                     "VIERNES:NO",
-                                     "HSVIERNES:",
-                                     "SABADO:NO",
-                                     "HSSABADO:",
-                                     "DOMINGO:NO",
-                                     "HSDOMINGO:",
-                                     "APAGARSISTEMA:NO",
-                                     "EJECUTAANTES:",
-                                     "EJECUTADESPUES:",
-                                     "USUARIOLOCAL:",
-                                     "PASSWORDLOCAL:",
-                                     "CUENTAEMAIL:",
-                                     "MAILINFORME:NO",
-                                     "MAILMENSUAL:NO"};
+    const QList<QByteArray> lines = {
+        "Nombre:Definici\xf3n " + n, "TipoCopia:RA", "Destino:D:\\Respaldos\\" + n,
+        QByteArray("DRIVE:") + flags[i % 2], QByteArray("DROPBOX:") + flags[(i / 2) % 2],
+        QByteArray("USAFTP:") + flags[(i / 4) % 2],
+        "USERRED:", "PASSRED:", "SERVERRED:", "ZIPNAME:", "ZIPCONTRASENA:",
+        // Every other definition runs daily.
+        QByteArray("MANUAL:") + flags[1 - i % 2], QByteArray("AUTO:") + flags[i % 2],
+        QByteArray("TODOSDIAS:") + flags[i % 2], "HSTODOSDIAS:14:00", "LUNES:NO",
+        "HSLUNES:", "MARTES:NO", "HSMARTES:", "MIERCOLES:NO", "HSMIERCOLES:", "JUEVES:NO",
+        "HSJUEVES:", "VIERNES:NO", "HSVIERNES:", "SABADO:NO", "HSSABADO:", "DOMINGO:NO",
+        "HSDOMINGO:", "APAGARSISTEMA:NO", "EJECUTAANTES:", "EJECUTADESPUES:", "USUARIOLOCAL:",
+        "PASSWORDLOCAL:", "CUENTAEMAIL:", "MAILINFORME:NO", "MAILMENSUAL:NO"};
     for (const QByteArray& line : lines)
         out += '"' + line + "\"\r\n";
     return out;

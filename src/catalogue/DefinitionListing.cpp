@@ -2,7 +2,6 @@
 
 #include "catalogue/CatalogueError.h"
 #include "catalogue/Definicion.h"
-#include "catalogue/GeneralDate.h"
 #include "catalogue/ObtieneDato.h"
 #include "util/Ansi.h"
 #include "util/KeyedLine.h"
@@ -12,7 +11,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -82,19 +80,20 @@ const AnsiTable& ansi() {
     return table;
 }
 
-// A key in capitals, found without regard to case whatever the C locale says of the
-// bytes outside ASCII (which are never a key's letters).
-bool containsAsciiKey(const char* data, std::size_t size, const char* key) {
-    const std::size_t length = std::strlen(key);
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    for (std::size_t i = 0; i + length <= size; ++i) {
-        std::size_t k = 0;
-        while (k < length && upper(data[i + k]) == key[k])
-            ++k;
-        if (k == length)
-            return true;
+// Whether a key in capitals, ending in its colon, ends at `colon`, without regard to case
+// whatever the C locale says of the bytes outside ASCII (which are never a key's letters).
+bool asciiKeyEndsAt(const char* data, std::size_t colon, const char* key, std::size_t length) {
+    if (colon + 1 < length)
+        return false;
+    const char* at = data + colon + 1 - length;
+    for (std::size_t k = 0; k + 1 < length; ++k) {
+        char c = at[k];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c != key[k])
+            return false;
     }
-    return false;
+    return true;
 }
 
 // The fields of a line file, taken one line at a time by the shared field rule, so a reader
@@ -132,10 +131,14 @@ public:
     }
 
 private:
+    // Every key ends in its colon: looking back from the line's colons finds them all.
     static bool passes(const char* line, std::size_t size, const char* const* filter) {
-        for (; *filter; ++filter)
-            if (containsAsciiKey(line, size, *filter))
-                return true;
+        for (const char* colon = static_cast<const char*>(std::memchr(line, ':', size)); colon;
+             colon = static_cast<const char*>(
+                 std::memchr(colon + 1, ':', size - std::size_t(colon + 1 - line))))
+            for (const char* const* key = filter; *key; ++key)
+                if (asciiKeyEndsAt(line, std::size_t(colon - line), *key, std::strlen(*key)))
+                    return true;
         return false;
     }
 
@@ -234,18 +237,34 @@ void readSchedule(const std::vector<char>& bytes, Definicion* schedule) {
     static const char* const keys[] = {
         "MANUAL:", "AUTO:",    "TODOSDIAS:", "LUNES:",   "MARTES:", "MIERCOLES:",
         "JUEVES:", "VIERNES:", "SABADO:",    "DOMINGO:", nullptr};
+    static const struct {
+        const char* logical;
+        QString Definicion::*member;
+    } fields[] = {{"MANUAL", &Definicion::Manual},       {"AUTO", &Definicion::Auto},
+                  {"TODOSDIAS", &Definicion::TodosDias}, {"HSTODOSDIAS", &Definicion::HsTodosDias},
+                  {"LUNES", &Definicion::Lunes},         {"HSLUNES", &Definicion::HsLunes},
+                  {"MARTES", &Definicion::Martes},       {"HSMARTES", &Definicion::HsMartes},
+                  {"MIERCOLES", &Definicion::Miercoles}, {"HSMIERCOLES", &Definicion::HsMiercoles},
+                  {"JUEVES", &Definicion::Jueves},       {"HSJUEVES", &Definicion::HsJueves},
+                  {"VIERNES", &Definicion::Viernes},     {"HSVIERNES", &Definicion::HsViernes},
+                  {"SABADO", &Definicion::Sabado},       {"HSSABADO", &Definicion::HsSabado},
+                  {"DOMINGO", &Definicion::Domingo},     {"HSDOMINGO", &Definicion::HsDomingo}};
     FieldCursor cursor(bytes.data(), bytes.size());
-    QSet<QString> seen;
+    quint32 seen = 0;
     QString line;
     while (cursor.next(&line, keys)) {
         const HeaderKey* key = classifyHeaderLine(line);
-        if (!key || seen.contains(QLatin1String(key->logical)))
+        if (!key)
             continue;
-        QString* field = schedule->field(QLatin1String(key->logical));
-        if (!field)
-            continue;
-        seen.insert(QLatin1String(key->logical));
-        *field = headerValue(line, *key);
+        for (int f = 0; f < int(std::size(fields)); ++f) {
+            if (qstrcmp(key->logical, fields[f].logical) != 0)
+                continue;
+            if (!((seen >> f) & 1)) {
+                seen |= quint32(1) << f;
+                schedule->*fields[f].member = headerValue(line, *key);
+            }
+            break;
+        }
     }
 }
 
@@ -288,8 +307,7 @@ public:
     // The row of one header file, if it gives one.
     std::optional<Row> row(int header) const {
         std::vector<char> bytes;
-        QDateTime savedAt;
-        if (!readFile(header, &bytes, &savedAt))
+        if (!readFile(header, &bytes))
             return std::nullopt;
         Fields fields(bytes.data(), bytes.size());
         Row row;
@@ -301,10 +319,9 @@ public:
         if (other == header) {
             row.kind = kindFromLines(fields);
             readSchedule(bytes, &row.schedule);
-            row.savedAt = savedAt;
         } else if (other >= 0) {
             std::vector<char> otherBytes;
-            if (readFile(other, &otherBytes, &row.savedAt)) {
+            if (readFile(other, &otherBytes)) {
                 Fields otherFields(otherBytes.data(), otherBytes.size());
                 row.kind = kindFromLines(otherFields);
                 readSchedule(otherBytes, &row.schedule);
@@ -312,16 +329,18 @@ public:
         }
         const int log = find(row.nombre + QStringLiteral("_LOG.txt"));
         std::vector<char> logBytes;
-        QDateTime logWritten;
-        if (log >= 0 && readFile(log, &logBytes, &logWritten)) {
+        if (log >= 0 && readFile(log, &logBytes))
             readRunLog(logBytes, &row);
-            row.lastRun = GeneralDate::parse(row.ultimaEjecucion);
-            if (!row.lastRun.isValid())
-                row.lastRun = logWritten;
+        // Only a schedule asks when things happened: a manual definition is spared the look.
+        if (other >= 0 && !(Definicion::isYes(row.schedule.Manual.trimmed()) &&
+                            !Definicion::isYes(row.schedule.Auto.trimmed()))) {
+            row.savedAt = changedAt(other);
+            if (log >= 0)
+                row.lastRun = changedAt(log);
         }
         const int report = find(row.nombre + QStringLiteral("_Informe.txt"));
         std::vector<char> reportBytes;
-        if (report >= 0 && readFile(report, &reportBytes, nullptr))
+        if (report >= 0 && readFile(report, &reportBytes))
             readReportOutcome(reportBytes, &row);
         return row;
     }
@@ -388,16 +407,20 @@ private:
         return folded_.value(name.toCaseFolded(), -1);
     }
 
-    // The file's bytes, and when it was last changed if `changed` is given.
-    bool readFile(int entry, std::vector<char>* bytes, QDateTime* changed) const {
+    // When the file was last changed; invalid if that cannot be told.
+    QDateTime changedAt(int entry) const {
+        struct stat st;
+        if (::fstatat(fd_, entries_[std::size_t(entry)].raw.constData(), &st, 0) != 0)
+            return {};
+        return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
+                                              st.st_mtim.tv_nsec / 1000000);
+    }
+
+    bool readFile(int entry, std::vector<char>* bytes) const {
         const int fd =
             ::openat(fd_, entries_[std::size_t(entry)].raw.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
-        struct stat st;
-        if (changed && ::fstat(fd, &st) == 0)
-            *changed = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
-                                                      st.st_mtim.tv_nsec / 1000000);
         bytes->resize(4096);
         std::size_t used = 0;
         bool ok = true;

@@ -29,8 +29,8 @@ struct Row {
     // times.
     Definicion schedule;
     QDateTime savedAt; // the header file's last change
-    // The date the run log holds, or when it was written if that date cannot be read back;
-    // invalid without a run log.
+    // When the run log was last written, which is when the last run ended; invalid without
+    // a run log. (The date inside it is in the locale's format, which need not read back.)
     QDateTime lastRun;
     bool reportFailed = false;
     QString reportMessage;

@@ -22,20 +22,3 @@ QString GeneralDate::format(const QDateTime& at) {
         return date;
     return date + QLatin1Char(' ') + locale.toString(time, longTimeWithoutZone(locale));
 }
-
-QDateTime GeneralDate::parse(const QString& text) {
-    const QLocale locale;
-    const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    QDateTime at = locale.toDateTime(text.trimmed(),
-                                     dateFormat + QLatin1Char(' ') + longTimeWithoutZone(locale));
-    if (!at.isValid()) {
-        const QDate date = locale.toDate(text.trimmed(), dateFormat);
-        if (!date.isValid())
-            return {};
-        at = QDateTime(date, QTime(0, 0));
-    }
-    // Qt reads "yy" as a year of the 1900s.
-    if (!dateFormat.contains(QLatin1String("yyyy")) && at.date().year() < 2000)
-        at = at.addYears(100);
-    return at;
-}

@@ -5,6 +5,10 @@
 #include "util/KeyedLine.h"
 #include "util/LineFile.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
+
 namespace {
 
 // The order decides lines whose key holds another key: HSTODOSDIAS: holds TODOSDIAS: and
@@ -52,12 +56,40 @@ constexpr HeaderKey kOrder[] = {
 } // namespace
 
 const HeaderKey* classifyHeaderLine(const QString& line) {
-    // Latin-1 views: every line of every header of the list passes here, so no key text is
-    // built per test.
-    for (const HeaderKey& k : kOrder)
-        if (line.contains(QLatin1String(k.key), Qt::CaseInsensitive))
-            return &k;
-    return nullptr;
+    // Every key ends in its colon, so the keys a line holds are found by looking back from
+    // its colons, once for all keys; the first held in the test order classifies the line.
+    // Every line of every header of the list passes here. Letter case is folded for ASCII
+    // only: the keys are ASCII capitals, and no character of the text's code page folds to
+    // one (as Qt's folding agrees).
+    static constexpr int kCount = int(std::size(kOrder));
+    static_assert(kCount <= 64);
+    static const auto lengths = [] {
+        std::array<qsizetype, kCount> out{};
+        for (int k = 0; k < kCount; ++k)
+            out[std::size_t(k)] = qsizetype(std::strlen(kOrder[k].key));
+        return out;
+    }();
+    const char16_t* text = reinterpret_cast<const char16_t*>(line.constData());
+    quint64 held = 0;
+    for (qsizetype colon = line.indexOf(u':'); colon >= 0; colon = line.indexOf(u':', colon + 1)) {
+        for (int k = 0; k < kCount; ++k) {
+            const qsizetype length = lengths[std::size_t(k)];
+            if ((held >> k) & 1 || colon + 1 < length)
+                continue;
+            const char16_t* at = text + colon + 1 - length;
+            qsizetype i = 0;
+            for (; i < length - 1; ++i) {
+                char16_t c = at[i];
+                if (c >= u'a' && c <= u'z')
+                    c = char16_t(c - u'a' + u'A');
+                if (c != char16_t(kOrder[k].key[i]))
+                    break;
+            }
+            if (i == length - 1)
+                held |= quint64(1) << k;
+        }
+    }
+    return held ? &kOrder[std::countr_zero(held)] : nullptr;
 }
 
 QString headerValue(const QString& line, const HeaderKey& key) {

@@ -72,9 +72,11 @@ RunAttention RunAttention::of(const Facts& facts, const QDateTime& now) {
     if (facts.estado.startsWith(QLatin1String("Error"), Qt::CaseInsensitive))
         raise(Level::Failure, failureReason(facts));
 
-    const QDateTime due = lastDue(facts.schedule, now.addSecs(-kGraceSecs));
+    const bool scheduled = facts.schedule.daily || !facts.schedule.days.isEmpty();
+    const QDateTime due =
+        scheduled ? lastDue(facts.schedule, now.addSecs(-kGraceSecs)) : QDateTime();
     QDateTime since = facts.lastRun;
-    if (facts.savedAt.isValid() && (!since.isValid() || facts.savedAt > since))
+    if (due.isValid() && facts.savedAt.isValid() && (!since.isValid() || facts.savedAt > since))
         since = facts.savedAt;
     if (due.isValid() && (!since.isValid() || since < due))
         raise(Level::Warning, QStringLiteral("No se ejecutó la copia programada del %1 %2 a "

@@ -232,15 +232,20 @@ void tst_LlenarListVW::rowsNeedingAttentionAreMarked() {
     const QMap<QString, QString> manual{{QStringLiteral("MANUAL"), QStringLiteral("SI")}};
     FixedClock clock(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
     Clock::install(&clock);
+    // The list takes the times from the files: the header's last change, and the run log's.
+    const auto changed = [&](const QString& file, const QDateTime& when) {
+        QFile f(home.file(QStringLiteral("Datos/") + file));
+        return f.open(QIODevice::ReadWrite) &&
+               f.setFileTime(when, QFileDevice::FileModificationTime);
+    };
     const auto definition = [&](const QString& name, const QMap<QString, QString>& fields,
                                 const QDateTime& ran, const QString& estado) {
         DefinitionFixture::write(name, fields, {});
-        QFile header(home.file(QStringLiteral("Datos/") + name + QStringLiteral("_CAB.txt")));
-        QVERIFY(header.open(QIODevice::ReadWrite));
-        QVERIFY(header.setFileTime(QDateTime(QDate(2026, 12, 1), QTime(9, 0)),
-                                   QFileDevice::FileModificationTime));
+        QVERIFY(
+            changed(name + QStringLiteral("_CAB.txt"), QDateTime(QDate(2026, 12, 1), QTime(9, 0))));
         clock.set(ran);
         GrabaLog(name, estado, QString());
+        QVERIFY(changed(name + QStringLiteral("_Log.txt"), ran));
     };
     const QString ok = QStringLiteral("CORRECTO. 3 Archivos.");
     definition(QStringLiteral("Correcta"), daily, QDateTime(QDate(2026, 12, 15), QTime(14, 5)), ok);
