@@ -6,7 +6,9 @@
 
 class QTreeWidget;
 
-// The definition list of the main window.
+// The definition list of the main window. A definition that needs attention (a failed last
+// run, a missed scheduled run, an unsent report) keeps its texts, and shows a picture and a
+// colour in "Estado" and the reasons as the tip of its row, judged at the time of the fill.
 
 // Empties the list and fills it again from the definition files in Datos, then orders it by
 // the column of the last header click, if there was one. A fill still under way in the
