@@ -87,8 +87,9 @@ bool CronScheduler::parseTime(const QString& text, int* hour, int* minute) {
 
 QByteArray CronScheduler::lineFor(const Task& task) {
     QByteArray command;
-    // A scheduled run must see the same data and settings as the program that scheduled it.
-    for (const char* name : {"TARVEX_HOME", "XDG_CONFIG_HOME"}) {
+    // A scheduled run must see the same data and settings as the program that scheduled it;
+    // cron's environment has none of the session's.
+    for (const char* name : {"TARVEX_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
         const QString value = qEnvironmentVariable(name);
         if (!value.isEmpty())
             command += QByteArray(name) + '=' + shellQuoted(value) + ' ';
@@ -110,9 +111,9 @@ bool CronScheduler::isLineOf(const QByteArray& line, const QString& name) {
     // written before scheduled runs were recorded lack the option and are ours all the same.
     static const QString quoted = QStringLiteral("'[^']*'(?:\\\\''[^']*')*");
     static const QRegularExpression ours(
-        QStringLiteral(
-            "^\\d{1,2} \\d{1,2} \\* \\* [0-9*,]+ "
-            "(?:(?:TARVEX_HOME|XDG_CONFIG_HOME)=%1 )*(%1)(?: --programada)? %1 # tarvex:(.*)$")
+        QStringLiteral("^\\d{1,2} \\d{1,2} \\* \\* [0-9*,]+ "
+                       "(?:(?:TARVEX_HOME|XDG_CONFIG_HOME|XDG_DATA_HOME)=%1 )*(%1)(?: "
+                       "--programada)? %1 # tarvex:(.*)$")
             .arg(quoted));
     const QRegularExpressionMatch match = ours.match(QString::fromUtf8(line));
     return match.hasMatch() && match.captured(1).endsWith(QLatin1String("/tarvex-cmd'")) &&

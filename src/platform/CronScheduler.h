@@ -5,7 +5,8 @@
 #include <QString>
 
 // The task scheduler on this system: the user's crontab. Each task is one line
-//   MIN HOUR * * DOW [TARVEX_HOME=...] 'tarvex-cmd' --programada 'SCRIPT' # tarvex:TASKNAME
+//   MIN HOUR * * DOW [VARIABLE=...] 'tarvex-cmd' --programada 'SCRIPT' # tarvex:TASKNAME
+// where the variables are those of TARVEX_HOME, XDG_CONFIG_HOME and XDG_DATA_HOME that are set,
 // and is found again by its marker comment, compared without regard to case as task names
 // are, on a line of exactly this form. Every other line is kept byte for byte. The crontab is read
 // with "crontab -l" and written with "crontab -" only when its content changes; a listing that

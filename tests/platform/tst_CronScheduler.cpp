@@ -95,9 +95,10 @@ TestCronScheduler::Run TestCronScheduler::runScript(const QString& lines, const 
 QByteArray TestCronScheduler::line(const QString& when, const QString& script,
                                    const QString& name) const {
     return (when + QStringLiteral(" TARVEX_HOME='") + home_.root() +
-            QStringLiteral("' XDG_CONFIG_HOME='") + home_.root() + QStringLiteral("/.config' '") +
-            cmd_ + QStringLiteral("' --programada '") + script + QStringLiteral("' # tarvex:") +
-            name + QLatin1Char('\n'))
+            QStringLiteral("' XDG_CONFIG_HOME='") + home_.root() +
+            QStringLiteral("/.config' XDG_DATA_HOME='") + home_.root() +
+            QStringLiteral("/.local/share' '") + cmd_ + QStringLiteral("' --programada '") +
+            script + QStringLiteral("' # tarvex:") + name + QLatin1Char('\n'))
         .toUtf8();
 }
 

@@ -10,6 +10,7 @@ TestHome::TestHome() {
     qputenv("TARVEX_HOME", QFile::encodeName(dir_.path()));
     QDir(dir_.path()).mkpath(QStringLiteral(".config"));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/.local/share")));
     // Whether this machine runs cron must not change what a test sees; the tests of the
     // warning about it say which answer they want.
     CronDaemon::setProbe([] { return true; });

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A fresh data root and settings folder for one test: sets TARVEX_HOME and XDG_CONFIG_HOME
-// to folders of its own and restores nothing (each test program is its own process). The
-// cron daemon counts as running.
+// A fresh data root and settings folder for one test: sets TARVEX_HOME, XDG_CONFIG_HOME and
+// XDG_DATA_HOME to folders of its own and restores nothing (each test program is its own
+// process). The cron daemon counts as running.
 class TestHome {
 public:
     TestHome();
