@@ -54,10 +54,17 @@ Q_DECLARE_METATYPE(VsftpdServer::Certificate)
 class tst_FtpTls : public QObject {
     Q_OBJECT
 private slots:
+    // One home for the whole program: the settings store keeps the folder it first saw.
+    // Every case trusts keys under a server name of its own (a fresh port).
+    void initTestCase() { home_ = std::make_unique<TestHome>(); }
+    void cleanupTestCase() { home_.reset(); }
     void certificateIsJudgedBeforeTheLogin_data();
     void certificateIsJudgedBeforeTheLogin();
     void scriptRunTranscriptAndWire_data();
     void scriptRunTranscriptAndWire();
+
+private:
+    std::unique_ptr<TestHome> home_;
 };
 
 void tst_FtpTls::certificateIsJudgedBeforeTheLogin_data() {
@@ -101,7 +108,7 @@ void tst_FtpTls::certificateIsJudgedBeforeTheLogin() {
     if (const QString why = VsftpdServer::unavailable(); !why.isEmpty())
         QSKIP(qPrintable(why));
 
-    TestHome home;
+    const TestHome& home = *home_;
     VsftpdServer server;
     QVERIFY2(server.start(certificate), qPrintable(server.errorString()));
     const Authorities authorities(server.authorityFile());
@@ -177,7 +184,7 @@ void tst_FtpTls::scriptRunTranscriptAndWire() {
     if (const QString why = VsftpdServer::unavailable(); tlsServer && !why.isEmpty())
         QSKIP(qPrintable(why));
 
-    TestHome home;
+    const TestHome& home = *home_;
     QTemporaryDir plainRoot;
     FtpServer plain(plainRoot.path());
     VsftpdServer secure;

@@ -596,6 +596,14 @@ void tst_PanelFTP::tlsServerTrustedOnceThenOnlyItsKey() {
              qPrintable(transcript.last()));
     for (const QString& line : std::as_const(transcript))
         QVERIFY2(!line.contains(server.password()), qPrintable(line));
+
+    // The operator, told of the change by the server's administrator, takes the new key.
+    operator_->clear();
+    operator_->queueAnswer(Operator::Yes);
+    connectWith(server.address(), server.user(), server.password());
+    QCOMPARE(operator_->messages().size(), 1);
+    QVERIFY(PanelFTP::session()->IsConnected());
+    QCOMPARE(FtpTrust::trustedKey(server.address()), newKey);
 }
 
 QTEST_MAIN(tst_PanelFTP)
