@@ -61,6 +61,9 @@ public:
         // ftp.exe starts in ASCII; the command file asks for binary.
         ftp_.SetModePassive();
         ftp_.SetTransferASCII();
+        // A scheduled run has nobody to ask about a certificate: it still encrypts, and the
+        // transcript tells how to make the server's key a trusted one.
+        ftp_.SetAcceptUnverifiedCertificates(true);
     }
     ~Session() { ftp_.CloseConnection(); }
 
@@ -76,6 +79,7 @@ public:
 
 private:
     bool needConnection(const QString& what, bool* failed);
+    void tellProtection();
     bool put(const QString& local, const QString& remote, const QString& given);
 
     ScriptContext& context_;
@@ -106,6 +110,27 @@ bool Session::put(const QString& local, const QString& remote, const QString& gi
     return fail(context_, QStringLiteral("put %1: el archivo se envió como %2, pero no se pudo "
                                          "renombrar a %3: %4")
                               .arg(given, partial, remote, why));
+}
+
+void Session::tellProtection() {
+    const cFTP::TlsInfo tls = ftp_.GetTlsInfo();
+    if (!tls.encrypted) {
+        say(context_, QStringLiteral("ftp: la conexión con %1 no está cifrada: el servidor no "
+                                     "ofrece TLS, y el usuario, la contraseña y los archivos "
+                                     "viajan sin protección.")
+                          .arg(tls.server));
+        return;
+    }
+    if (tls.verified)
+        return;
+    say(context_,
+        QStringLiteral("ftp: la conexión con %1 va cifrada, pero nada garantiza que el servidor "
+                       "sea quien dice ser: ninguna autoridad del sistema avala su certificado "
+                       "(%2) y no se aceptó su clave. Huella SHA-256 de su clave pública: %3. "
+                       "Para aceptarla, conéctese una vez a %1 con \"Conectar\" en el panel "
+                       "FTP del editor de la definición y confíe en el certificado; desde "
+                       "entonces solo se aceptará esa clave.")
+            .arg(tls.server, tls.problem, tls.keyFingerprint));
 }
 
 bool Session::needConnection(const QString& what, bool* failed) {
@@ -142,6 +167,7 @@ bool Session::run(const QString& line, bool* failed) {
                                       .arg(name, host_, ftp_.GetLastErrorMessage()));
         }
         say(context_, ftp_.GetLastResponse());
+        tellProtection();
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "ftp/PanelFTP.h"
 
 #include "catalogue/GeneralDate.h"
+#include "ftp/FtpTrust.h"
 #include "ftp/cFTP.h"
 #include "platform/SettingsStore.h"
 #include "ui_FrmFTP.h"
@@ -176,16 +177,25 @@ void PanelFTP::conectar() {
         warn(QStringLiteral("No se pudo conectar"));
         return;
     }
-    auto connected = std::make_shared<bool>(false);
+    struct Outcome {
+        bool connected = false;
+        quint32 error = 0;
+        QString why;
+        cFTP::TlsInfo tls;
+    };
+    auto outcome = std::make_shared<Outcome>();
     runJob(
         [=](cFTP& ftp) {
-            *connected = ftp.OpenConnection(server, user, password);
-            if (*connected)
+            outcome->connected = ftp.OpenConnection(server, user, password);
+            outcome->error = ftp.GetLastErrorCode();
+            outcome->why = ftp.GetLastErrorMessage();
+            outcome->tls = ftp.GetTlsInfo();
+            if (outcome->connected)
                 ftp.SetFTPDirectory(QStringLiteral("/"));
         },
         [=, this] {
-            if (!*connected) {
-                warn(QStringLiteral("No se pudo conectar"));
+            if (!outcome->connected) {
+                notConnected(outcome->error, outcome->why, outcome->tls);
                 return;
             }
             editor_->setWindowTitle(
@@ -194,6 +204,51 @@ void PanelFTP::conectar() {
             listFolder({});
             saveSettings(server, user);
         });
+}
+
+void PanelFTP::notConnected(quint32 error, const QString& why, const cFTP::TlsInfo& tls) {
+    const QString title = QStringLiteral("Certificado del servidor FTP");
+    if (error == cFTP::ERROR_INTERNET_INVALID_CA) {
+        const QString question =
+            QStringLiteral(
+                "El servidor FTP %1 cifra la conexión, pero ninguna autoridad de certificación "
+                "del sistema avala su certificado (%2).\n\nCertificado: %3\nHuella SHA-256 de "
+                "su clave pública:\n%4\n\nCompruebe la huella con el administrador del "
+                "servidor. ¿Confía en este servidor? Si responde Sí, se guardará su clave, y las "
+                "conexiones siguientes a %1, desde aquí y desde las copias programadas, solo "
+                "aceptarán esa misma clave.")
+                .arg(tls.server, tls.problem, tls.subject, tls.keyFingerprint);
+        if (Operator::current().message(question, title, Operator::Icon::Warning,
+                                        Operator::Buttons::YesNo) == Operator::Yes) {
+            FtpTrust::trust(tls.server, tls.keyFingerprint);
+            conectar();
+        }
+        return;
+    }
+    if (error == cFTP::ERROR_INTERNET_SEC_CERT_ERRORS) {
+        // Refused; only the operator, told what is at stake, may put the new key in place
+        // of the old one. Scheduled runs never do.
+        const QString question =
+            QStringLiteral(
+                "No se pudo conectar: el servidor FTP %1 presentó otra clave que la aceptada "
+                "para él. Puede que otro equipo se esté haciendo pasar por el servidor.\n\n"
+                "Clave aceptada (SHA-256):\n%2\nClave presentada (SHA-256):\n%3\n\n"
+                "Responda Sí solo si el administrador del servidor le confirma que cambió el "
+                "certificado y que su nueva huella es la presentada. ¿Acepta la nueva clave en "
+                "lugar de la anterior?")
+                .arg(tls.server, tls.trustedKey, tls.keyFingerprint);
+        if (Operator::current().message(question, title, Operator::Icon::Critical,
+                                        Operator::Buttons::YesNo) == Operator::Yes) {
+            FtpTrust::trust(tls.server, tls.keyFingerprint);
+            conectar();
+        }
+        return;
+    }
+    if (error == cFTP::ERROR_INTERNET_SECURITY_CHANNEL_ERROR) {
+        warn(QStringLiteral("No se pudo conectar: ") + why);
+        return;
+    }
+    warn(QStringLiteral("No se pudo conectar"));
 }
 
 void PanelFTP::saveSettings(const QString& server, const QString& user) {

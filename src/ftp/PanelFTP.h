@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ftp/cFTP.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,7 +14,6 @@ class QLineEdit;
 class QTreeWidget;
 class QWidget;
 template <typename T> class QFutureWatcher;
-class cFTP;
 
 namespace Ui {
 class FrmFTP;
@@ -25,6 +26,10 @@ class FrmFTP;
 // (`Frame1`, `SSTab1`, `ChkDirectorio`) and its text fields by DataField. Every network step
 // runs on a worker thread so that a slow or silent server never holds the window; while one
 // runs the panel shows that it is busy and ignores another "Conectar" or double-click.
+//
+// A server whose certificate no authority of the system vouches for is put to the operator
+// with the fingerprint of its key; a key the operator trusts is kept (FtpTrust) and from
+// then on is the only one that server is accepted with, here and in the scheduled runs.
 class PanelFTP : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +58,8 @@ protected:
 
 private:
     void conectar();
+    // A refused connection; a certificate nobody trusted yet is put to the operator.
+    void notConnected(quint32 error, const QString& why, const cFTP::TlsInfo& tls);
     void aceptar();
     void cancelar();
     void dobleClick();

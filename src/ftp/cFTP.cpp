@@ -1,9 +1,11 @@
 #include "ftp/cFTP.h"
 
+#include "ftp/FtpTrust.h"
 #include "ftp/modFTP.h"
 #include "util/Ansi.h"
 #include "util/PathResolver.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -11,7 +13,14 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <mutex>
+
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +31,8 @@ constexpr long acceptTimeoutMs = 30000;
 // A transfer that moves nothing for this long counts as broken off.
 constexpr long stalledSeconds = 60;
 constexpr long uploadBufferSize = 256 * 1024;
+// How long a closed connection waits for the server to close its side once all is delivered.
+constexpr int closeGraceMs = 2000;
 
 // The texts a Spanish Windows shows for these numbers.
 QString systemMessage(quint32 code) {
@@ -56,6 +67,12 @@ QString systemMessage(quint32 code) {
         return QStringLiteral("La conexión con el servidor finalizó de forma anormal.");
     case cFTP::ERROR_INTERNET_CONNECTION_RESET:
         return QStringLiteral("Se restableció la conexión con el servidor.");
+    case cFTP::ERROR_INTERNET_INVALID_CA:
+        return QStringLiteral("La entidad emisora del certificado no es de confianza.");
+    case cFTP::ERROR_INTERNET_SEC_CERT_ERRORS:
+        return QStringLiteral("El certificado del servidor no es el esperado.");
+    case cFTP::ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
+        return QStringLiteral("Se produjo un error en el canal seguro.");
     default:
         return {};
     }
@@ -86,6 +103,16 @@ quint32 windowsCode(CURLcode rc, long reply) {
     case CURLE_FTP_ACCEPT_TIMEOUT:
     case CURLE_WEIRD_SERVER_REPLY:
         return cFTP::ERROR_INTERNET_CONNECTION_ABORTED;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return cFTP::ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
     default:
         // Anything else the server turned down with its own reply.
         return reply >= 400 ? cFTP::ERROR_INTERNET_EXTENDED_ERROR
@@ -170,6 +197,45 @@ size_t listingWrite(char* data, size_t size, size_t count, void* user) {
 
 size_t discard(char*, size_t size, size_t count, void*) {
     return size * count;
+}
+
+// Ends a connection without a reset: says it is done (FIN), takes whatever the server still
+// sends (a TLS close_notify, session tickets nobody read on an upload), and closes once the
+// server has closed too. Closing with unread bytes would send a reset, and a server that gets
+// it while still reading an upload drops the end of it (vsftpd then answers 426).
+int closeGracefully(void*, curl_socket_t fd) {
+    // A listening socket, or one that never got connected, has nobody to wait for.
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening ||
+        ::shutdown(fd, SHUT_WR) != 0)
+        return ::close(fd);
+    QDeadlineTimer quiet(closeGraceMs);
+    int lastQueued = -1;
+    char sink[4096];
+    for (;;) {
+        // Bytes the server has not acknowledged yet still count as progress.
+        int queued = 0;
+        ::ioctl(fd, SIOCOUTQ, &queued);
+        if (queued != lastQueued) {
+            lastQueued = queued;
+            quiet.setRemainingTime(queued > 0 ? stalledSeconds * 1000 : closeGraceMs);
+        }
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(qMin<qint64>(quiet.remainingTime(), 200)));
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready > 0) {
+            const ssize_t got = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+                break;
+            if (got > 0)
+                quiet.setRemainingTime(closeGraceMs);
+        }
+        if (quiet.hasExpired())
+            break;
+    }
+    return ::close(fd);
 }
 
 struct UploadContext {
@@ -293,6 +359,8 @@ void cFTP::ReportFTPError(quint32 code, const QString& label, const QString& mes
 }
 
 void cFTP::reportCurlError(int curlCode, const QString& label) {
+    if (reportTlsError(curlCode, label))
+        return;
     long reply = 0;
     curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply);
     if (reply == 0 && !replies_.isEmpty())
@@ -387,10 +455,15 @@ void cFTP::prepare(const QByteArray& path) {
     curl_easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, acceptTimeoutMs);
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETFUNCTION, &closeGracefully);
     curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &cFTP::headerCallback);
     curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &discard);
+    curl_easy_setopt(curl_, CURLOPT_USE_SSL, long(tls_ ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl_easy_setopt(curl_, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+    certificateCheck_.install(curl_);
+    certificateCheck_.forgetRefusal();
     errorBuffer_[0] = 0;
     replies_.clear();
     pendingLines_.clear();
@@ -451,6 +524,62 @@ bool cFTP::runCommands(const QList<QByteArray>& commands, const QString& label) 
     return true;
 }
 
+// The login, then what the server offers ("*": a server without FEAT is fine).
+int cFTP::login() {
+    prepare(QByteArray());
+    SList quote;
+    quote.append(QByteArrayLiteral("*FEAT"));
+    curl_easy_setopt(curl_, CURLOPT_QUOTE, quote.list);
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    return perform();
+}
+
+bool cFTP::serverOfferedTls() const {
+    for (const Reply& reply : replies_)
+        if (reply.code == 234 || reply.code == 334)
+            return true;
+    return false;
+}
+
+bool cFTP::reportTlsError(int curlCode, const QString& label) {
+    using Verdict = FtpCertificateCheck::Verdict;
+    const FtpCertificateCheck::Seen& refused = certificateCheck_.refusal();
+    const QString server = tlsInfo_.server;
+    if (refused.verdict == Verdict::RefusedUnverified) {
+        ReportFTPError(ERROR_INTERNET_INVALID_CA, label,
+                       QStringLiteral("El certificado del servidor FTP %1 no está avalado por "
+                                      "ninguna autoridad de certificación del sistema (%2). "
+                                      "Huella SHA-256 de su clave pública: %3.")
+                           .arg(server, refused.problem, refused.keyFingerprint));
+        return true;
+    }
+    if (refused.verdict == Verdict::RefusedOtherKey) {
+        ReportFTPError(ERROR_INTERNET_SEC_CERT_ERRORS, label,
+                       QStringLiteral("El servidor FTP %1 presentó otra clave que la aceptada "
+                                      "para él; se rechazó la conexión. Clave aceptada: %2. "
+                                      "Clave presentada: %3.")
+                           .arg(server, certificateCheck_.expectedKey(), refused.keyFingerprint));
+        return true;
+    }
+    if (curlCode != CURLE_USE_SSL_FAILED)
+        return false;
+    if (serverOfferedTls())
+        ReportFTPError(ERROR_INTERNET_SECURITY_CHANNEL_ERROR, label,
+                       QStringLiteral("El servidor FTP %1 no acepta cifrar la transferencia de "
+                                      "datos (PROT P).")
+                           .arg(server));
+    else
+        ReportFTPError(
+            ERROR_INTERNET_SECURITY_CHANNEL_ERROR, label,
+            QStringLiteral("El servidor FTP %1 ya no ofrece conexión cifrada; no se le envía la "
+                           "contraseña sin cifrar.")
+                    .arg(server) +
+                (tlsInfo_.trustedKey.isEmpty()
+                     ? QString()
+                     : QStringLiteral(" Se había aceptado su clave %1.").arg(tlsInfo_.trustedKey)));
+    return true;
+}
+
 bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QString& sPassword) {
     const QString label = QStringLiteral("InternetConnect");
     CloseConnection();
@@ -488,9 +617,39 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     utf8_ = true;
     mlsd_ = false;
 
-    // The login itself, then what the server offers ("*": a server without FEAT is fine).
-    if (!runCommands({QByteArrayLiteral("*FEAT")}, label))
+    // Every login starts on a fresh handle, so that no connection or TLS session of an
+    // earlier login is taken up again without a handshake judged under this one's rules.
+    curl_easy_cleanup(curl_);
+    curl_ = nullptr;
+    if (!ensureHandle())
         return false;
+    tlsInfo_ = TlsInfo();
+    tlsInfo_.server =
+        (host_.contains(QLatin1Char(':')) ? QLatin1Char('[') + host_ + QLatin1Char(']')
+                                          : host_.toLower()) +
+        QLatin1Char(':') + QString::number(port_);
+    tlsInfo_.trustedKey = FtpTrust::trustedKey(tlsInfo_.server);
+    certificateCheck_.begin(host_, tlsInfo_.trustedKey, acceptUnverified_);
+
+    // TLS is required first; only a server that turns AUTH down gets plain FTP, and never
+    // one whose key was trusted: that would be a downgrade, not an old server.
+    tls_ = true;
+    int rc = login();
+    if (rc == CURLE_USE_SSL_FAILED && !serverOfferedTls() && tlsInfo_.trustedKey.isEmpty()) {
+        tls_ = false;
+        rc = login();
+    }
+    const FtpCertificateCheck::Seen& seen = certificateCheck_.first();
+    tlsInfo_.encrypted = tls_;
+    tlsInfo_.verified = seen.verdict == FtpCertificateCheck::Verdict::Authority ||
+                        seen.verdict == FtpCertificateCheck::Verdict::Trusted;
+    tlsInfo_.keyFingerprint = seen.keyFingerprint;
+    tlsInfo_.subject = seen.subject;
+    tlsInfo_.problem = seen.problem;
+    if (rc != CURLE_OK) {
+        reportCurlError(rc, label);
+        return false;
+    }
     bool hasUtf8 = false;
     for (const Reply& reply : std::as_const(replies_)) {
         if (reply.code != 211)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ftp/FtpCertificateCheck.h"
 #include "ftp/FtpListParser.h"
 #include "ftp/cDirList.h"
 
@@ -24,6 +25,14 @@ typedef void CURL;
 // The server text of OpenConnection may carry a port ("host:port", "[::1]:2121"); port 21
 // otherwise. Transfers run in passive mode (EPSV, then PASV) unless SetModeActive was called
 // before OpenConnection.
+//
+// A server that offers TLS (AUTH TLS) is only ever spoken to over TLS, control and data
+// connections alike; one that does not gets plain FTP. Whether its certificate is accepted
+// is decided in the handshake, before the login is sent (see FtpCertificateCheck): a key
+// trusted for the server (FtpTrust) must match exactly; without one, a certificate the
+// system's authorities vouch for is accepted, and any other one only after
+// SetAcceptUnverifiedCertificates(true). A server trusted by key that no longer offers TLS
+// is refused rather than given the password in the clear.
 class cFTP : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +57,20 @@ public:
         ERROR_INTERNET_CANNOT_CONNECT = 12029,
         ERROR_INTERNET_CONNECTION_ABORTED = 12030,
         ERROR_INTERNET_CONNECTION_RESET = 12031,
+        ERROR_INTERNET_INVALID_CA = 12045,      // unverified certificate, refused
+        ERROR_INTERNET_SEC_CERT_ERRORS = 12055, // another key than the trusted one
+        ERROR_INTERNET_SECURITY_CHANNEL_ERROR = 12157,
+    };
+
+    // How the session of the last OpenConnection is protected.
+    struct TlsInfo {
+        bool encrypted = false; // control and data connections run over TLS
+        bool verified = false;  // vouched for by the system's authorities, or the trusted key
+        QString server;         // "host:port": the name a trusted key is kept under
+        QString keyFingerprint; // SHA-256 of the certificate's public key, "AB:CD:..."
+        QString trustedKey;     // the key trusted for the server before; empty when none
+        QString subject;        // the certificate's subject
+        QString problem;        // why no authority of the system vouches for it
     };
 
     explicit cFTP(QObject* parent = nullptr);
@@ -84,12 +107,16 @@ public:
     // Take effect at the next OpenConnection.
     void SetModeActive() { connectionFlags_ = 0; }
     void SetModePassive() { connectionFlags_ = INTERNET_FLAG_PASSIVE; }
+    // For runs with nobody to ask: a certificate that nothing vouches for still gets an
+    // encrypted session (the first key of the session then binds the rest of it).
+    void SetAcceptUnverifiedCertificates(bool accept) { acceptUnverified_ = accept; }
 
     // Beyond the Windows form: the number of the last error, the server's last reply, and
     // whether a login succeeded and was not closed since.
     quint32 GetLastErrorCode() const { return lastErrorCode_; }
     QString GetLastResponse() const { return lastReply_; }
     bool IsConnected() const { return connected_; }
+    TlsInfo GetTlsInfo() const { return tlsInfo_; }
 
 signals:
     void FileTransferProgress(qint64 lCurrentBytes, qint64 lTotalBytes);
@@ -109,6 +136,9 @@ private:
     void prepare(const QByteArray& urlPath);
     int perform();
     bool runCommands(const QList<QByteArray>& commands, const QString& label);
+    int login();
+    bool serverOfferedTls() const;
+    bool reportTlsError(int curlCode, const QString& label);
 
     QString absolute(const QString& remote) const;
     QByteArray encode(const QString& text) const;
@@ -133,6 +163,10 @@ private:
     QByteArray user_;
     QByteArray password_;
     bool activeMode_ = false;
+    bool tls_ = false;
+    bool acceptUnverified_ = false;
+    FtpCertificateCheck certificateCheck_;
+    TlsInfo tlsInfo_;
     bool utf8_ = true;
     bool mlsd_ = false;
     QString currentDir_ = QStringLiteral("/");

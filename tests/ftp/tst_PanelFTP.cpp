@@ -1,11 +1,15 @@
 #include "ftp/PanelFTP.h"
 
 #include "catalogue/GeneralDate.h"
+#include "ftp/FtpExeCommand.h"
+#include "ftp/FtpTrust.h"
 #include "ftp/cFTP.h"
 #include "platform/SettingsStore.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
+#include "support/VsftpdServer.h"
+#include "util/Ansi.h"
 #include "util/Clock.h"
 #include "util/ControlArray.h"
 #include "util/FormUtilidades.h"
@@ -185,6 +189,23 @@ private:
     QList<int> accepted_;
 };
 
+// The FTP command file of a backup, carried out by the ftp.exe stand-in as a scheduled run
+// does; the transcript's lines go to `transcript`.
+bool runBackupCommands(const TestHome& home, const QString& address, const QString& user,
+                       const QString& password, QStringList* transcript) {
+    QByteArray commands;
+    for (const QString& line :
+         {QStringLiteral("open ") + address, QStringLiteral("user %1 %2").arg(user, password),
+          QStringLiteral("binary"), QStringLiteral("put copia.rar"), QStringLiteral("quit")})
+        commands += Ansi::encode(line) + "\r\n";
+    home.write(QStringLiteral("Datos/copia_comandos.txt"), commands);
+    ScriptContext context;
+    context.currentDir = home.datos();
+    context.output = [transcript](const QString& line) { *transcript << line; };
+    context.error = [transcript](const QString& line) { *transcript << line; };
+    return ftpExeCommand({QStringLiteral("-s:copia_comandos.txt")}, context);
+}
+
 QVariant setting(const char* key) {
     auto settings = SettingsStore::open();
     settings->beginGroup(QStringLiteral("Settings"));
@@ -210,6 +231,7 @@ private slots:
     void choosingFtpAgainDropsConnection();
     void loadedFtpDefinitionKeepsPanelHidden();
     void silentServerKeepsWindowResponsive();
+    void tlsServerTrustedOnceThenOnlyItsKey();
 
 private:
     std::unique_ptr<TestHome> home_;
@@ -507,6 +529,81 @@ void tst_PanelFTP::silentServerKeepsWindowResponsive() {
     QCOMPARE(operator_->messages()[0].text, QStringLiteral("No se pudo conectar"));
     QCOMPARE(host_->dialog.windowTitle(), kCaption);
     QVERIFY(!host_->dialog.findChild<QWidget*>(QStringLiteral("busyBar"))->isVisible());
+}
+
+void tst_PanelFTP::tlsServerTrustedOnceThenOnlyItsKey() {
+    if (const QString why = VsftpdServer::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    VsftpdServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    writeFile(server.root() + QStringLiteral("/remota.txt"), "hola", fileTime_);
+    const QString key = server.keyFingerprint();
+    QVERIFY(openPanel());
+
+    // Not trusted: no connection, nothing kept.
+    operator_->queueAnswer(Operator::No);
+    connectWith(server.address(), server.user(), server.password());
+    QCOMPARE(operator_->messages().size(), 1);
+    const ScriptedOperator::Call question = operator_->messages().first();
+    QCOMPARE(question.buttons, Operator::Buttons::YesNo);
+    QVERIFY2(question.text.contains(key) && question.text.contains(server.address()),
+             qPrintable(question.text));
+    QVERIFY(!PanelFTP::session()->IsConnected());
+    QVERIFY(FtpTrust::trustedKey(server.address()).isEmpty());
+    QCOMPARE(host_->dialog.windowTitle(), kCaption);
+
+    operator_->clear();
+    operator_->queueAnswer(Operator::Yes);
+    connectWith(server.address(), server.user(), server.password());
+    QCOMPARE(operator_->messages().size(), 1);
+    QVERIFY(PanelFTP::session()->IsConnected());
+    QVERIFY(PanelFTP::session()->GetTlsInfo().encrypted);
+    QCOMPARE(host_->names(), (QStringList{QStringLiteral(".."), QStringLiteral("remota.txt")}));
+    QCOMPARE(FtpTrust::trustedKey(server.address()), key);
+
+    // A scheduled run to that server now goes through without a word about its certificate.
+    const QByteArray archive = QByteArray(700 * 1024, 'x') + "fin";
+    home_->write(QStringLiteral("Datos/copia.rar"), archive);
+    QStringList transcript;
+    QVERIFY2(
+        runBackupCommands(*home_, server.address(), server.user(), server.password(), &transcript),
+        qPrintable(transcript.join(QLatin1Char('\n'))));
+    QVERIFY2(transcript.filter(QStringLiteral("cifrada")).isEmpty(),
+             qPrintable(transcript.join(QLatin1Char('\n'))));
+    QFile sent(server.root() + QStringLiteral("/copia.rar"));
+    QVERIFY(sent.open(QIODevice::ReadOnly));
+    QCOMPARE(sent.readAll(), archive);
+    sent.close();
+
+    // Another key on the same server: refused, both keys named, the trusted one kept.
+    QVERIFY2(server.restartWithNewKey(), qPrintable(server.errorString()));
+    const QString newKey = server.keyFingerprint();
+    QVERIFY(newKey != key);
+    operator_->clear();
+    connectWith(server.address(), server.user(), server.password());
+    QCOMPARE(operator_->messages().size(), 1);
+    const QString refusal = operator_->messages().first().text;
+    QVERIFY2(refusal.startsWith(QStringLiteral("No se pudo conectar")) && refusal.contains(key) &&
+                 refusal.contains(newKey),
+             qPrintable(refusal));
+    QVERIFY(!PanelFTP::session()->IsConnected());
+    QCOMPARE(FtpTrust::trustedKey(server.address()), key);
+
+    transcript.clear();
+    QVERIFY(!runBackupCommands(*home_, server.address(), server.user(), server.password(),
+                               &transcript));
+    QVERIFY2(transcript.last().contains(key) && transcript.last().contains(newKey),
+             qPrintable(transcript.last()));
+    for (const QString& line : std::as_const(transcript))
+        QVERIFY2(!line.contains(server.password()), qPrintable(line));
+
+    // The operator, told of the change by the server's administrator, takes the new key.
+    operator_->clear();
+    operator_->queueAnswer(Operator::Yes);
+    connectWith(server.address(), server.user(), server.password());
+    QCOMPARE(operator_->messages().size(), 1);
+    QVERIFY(PanelFTP::session()->IsConnected());
+    QCOMPARE(FtpTrust::trustedKey(server.address()), newKey);
 }
 
 QTEST_MAIN(tst_PanelFTP)

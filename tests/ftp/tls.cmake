@@ -1,0 +1,1 @@
+tarvex_add_test(tst_FtpTls SOURCES ${TEST_DIR}/tst_FtpTls.cpp LIBS tarvex_core)

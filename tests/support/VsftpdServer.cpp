@@ -1,0 +1,258 @@
+#include "support/VsftpdServer.h"
+
+#include "support/ServerProcess.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kVsftpd = QStringLiteral("/usr/sbin/vsftpd");
+
+bool run(const QString& program, const QStringList& args, QString* error,
+         const QByteArray& input = {}, QByteArray* output = nullptr) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForStarted(10000)) {
+        *error = program + QStringLiteral(": ") + process.errorString();
+        return false;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    if (output)
+        *output = process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *error = program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(": ") +
+                 QString::fromLocal8Bit(process.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+quint16 freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    quint16 port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// True once something on the port answers with an FTP greeting.
+bool greets(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    bool ok = false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        char reply[4] = {};
+        ok = ::recv(fd, reply, 3, MSG_WAITALL) == 3 && QByteArray(reply, 3) == "220";
+        ::send(fd, "QUIT\r\n", 6, MSG_NOSIGNAL);
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+VsftpdServer::VsftpdServer() = default;
+
+VsftpdServer::~VsftpdServer() {
+    stop();
+    if (accountAdded_) {
+        QString ignored;
+        run(QStringLiteral("userdel"), {user_}, &ignored);
+    }
+}
+
+QString VsftpdServer::unavailable() {
+    if (::geteuid() != 0)
+        return QStringLiteral("vsftpd and its throwaway account need root");
+    if (!QFile::exists(kVsftpd))
+        return QStringLiteral("vsftpd is not installed (Debian package vsftpd)");
+    for (const char* tool : {"openssl", "useradd", "userdel", "chpasswd"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
+    return {};
+}
+
+QString VsftpdServer::address() const {
+    return QStringLiteral("127.0.0.1:%1").arg(port_);
+}
+
+QString VsftpdServer::authorityFile() const {
+    return files_.filePath(QStringLiteral("authority.pem"));
+}
+
+QByteArray VsftpdServer::protocolLog() const {
+    QFile log(files_.filePath(QStringLiteral("vsftpd.log")));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+bool VsftpdServer::start(Certificate certificate) {
+    certificate_ = certificate;
+    if (!files_.isValid() || !home_.isValid()) {
+        error_ = QStringLiteral("no temporary folder");
+        return false;
+    }
+    if (!addAccount() || !makeCertificate())
+        return false;
+    // A port picked now may be taken before the server binds it: a few tries.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port_ = freePort();
+        if (writeConfig() && launch())
+            return true;
+    }
+    return false;
+}
+
+bool VsftpdServer::restartWithNewKey() {
+    stop();
+    return makeCertificate() && launch();
+}
+
+void VsftpdServer::stop() {
+    if (process_.state() != QProcess::NotRunning)
+        stopServerProcess(process_);
+}
+
+bool VsftpdServer::addAccount() {
+    if (accountAdded_)
+        return true;
+    user_ = QStringLiteral("tvx%1").arg(QRandomGenerator::global()->bounded(100000000));
+    if (!run(QStringLiteral("useradd"),
+             {QStringLiteral("-M"), QStringLiteral("-N"), QStringLiteral("-d"), home_.path(),
+              QStringLiteral("-s"), QStringLiteral("/bin/sh"), user_},
+             &error_))
+        return false;
+    accountAdded_ = true;
+    return run(QStringLiteral("chpasswd"), {}, &error_,
+               (user_ + QLatin1Char(':') + password() + QLatin1Char('\n')).toUtf8()) &&
+           run(QStringLiteral("chown"), {user_, home_.path()}, &error_);
+}
+
+bool VsftpdServer::makeCertificate() {
+    const QString key = files_.filePath(QStringLiteral("server.key"));
+    const QString cert = files_.filePath(QStringLiteral("server.pem"));
+    const QStringList ec = {
+        QStringLiteral("-newkey"),  QStringLiteral("ec"),
+        QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+        QStringLiteral("-nodes"),   QStringLiteral("-days"),
+        QStringLiteral("2")};
+    QStringList args = QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                       QStringList{QStringLiteral("-keyout"), key,
+                                   QStringLiteral("-out"),    cert,
+                                   QStringLiteral("-subj"),   QStringLiteral("/CN=127.0.0.1")};
+    if (certificate_ == Certificate::FromTestAuthority) {
+        const QString authorityKey = files_.filePath(QStringLiteral("authority.key"));
+        if (!QFile::exists(authorityFile()) &&
+            !run(QStringLiteral("openssl"),
+                 QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                     QStringList{QStringLiteral("-keyout"), authorityKey, QStringLiteral("-out"),
+                                 authorityFile(), QStringLiteral("-subj"),
+                                 QStringLiteral("/CN=Autoridad de prueba"),
+                                 QStringLiteral("-addext"),
+                                 QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                 QStringLiteral("-addext"),
+                                 QStringLiteral("keyUsage=critical,keyCertSign")},
+                 &error_))
+            return false;
+        args << QStringLiteral("-CA") << authorityFile() << QStringLiteral("-CAkey") << authorityKey
+             << QStringLiteral("-addext") << QStringLiteral("subjectAltName=IP:127.0.0.1")
+             << QStringLiteral("-addext") << QStringLiteral("basicConstraints=critical,CA:FALSE");
+    }
+    QByteArray der;
+    if (!run(QStringLiteral("openssl"), args, &error_) ||
+        !run(QStringLiteral("openssl"),
+             {QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
+              QStringLiteral("-outform"), QStringLiteral("DER")},
+             &error_, {}, &der))
+        return false;
+    keyFingerprint_ = QString::fromLatin1(
+        QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper());
+    return true;
+}
+
+bool VsftpdServer::writeConfig() {
+    // vsftpd checks that this folder is not writable for the accounts it serves.
+    const QString empty = files_.filePath(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    ::chmod(QFile::encodeName(empty).constData(), 0755);
+    const QStringList lines = {
+        QStringLiteral("listen=YES"),
+        QStringLiteral("listen_ipv6=NO"),
+        QStringLiteral("listen_address=127.0.0.1"),
+        QStringLiteral("listen_port=%1").arg(port_),
+        QStringLiteral("background=NO"),
+        QStringLiteral("anonymous_enable=NO"),
+        QStringLiteral("local_enable=YES"),
+        QStringLiteral("write_enable=YES"),
+        QStringLiteral("local_umask=022"),
+        QStringLiteral("chroot_local_user=YES"),
+        QStringLiteral("allow_writeable_chroot=YES"),
+        QStringLiteral("pasv_enable=YES"),
+        QStringLiteral("pasv_address=127.0.0.1"),
+        QStringLiteral("ssl_enable=YES"),
+        QStringLiteral("force_local_logins_ssl=YES"),
+        QStringLiteral("force_local_data_ssl=YES"),
+        QStringLiteral("require_ssl_reuse=NO"),
+        QStringLiteral("ssl_request_cert=NO"),
+        QStringLiteral("rsa_cert_file=") + files_.filePath(QStringLiteral("server.pem")),
+        QStringLiteral("rsa_private_key_file=") + files_.filePath(QStringLiteral("server.key")),
+        QStringLiteral("secure_chroot_dir=") + empty,
+        // Its system-call filter does not survive every container.
+        QStringLiteral("seccomp_sandbox=NO"),
+        QStringLiteral("pam_service_name=vsftpd"),
+        QStringLiteral("xferlog_enable=NO"),
+        QStringLiteral("log_ftp_protocol=YES"),
+        QStringLiteral("vsftpd_log_file=") + files_.filePath(QStringLiteral("vsftpd.log")),
+    };
+    QFile config(files_.filePath(QStringLiteral("vsftpd.conf")));
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error_ = config.errorString();
+        return false;
+    }
+    config.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    return true;
+}
+
+bool VsftpdServer::launch() {
+    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.start(kVsftpd, {files_.filePath(QStringLiteral("vsftpd.conf"))});
+    if (!process_.waitForStarted(10000)) {
+        error_ = QStringLiteral("vsftpd did not start: ") + process_.errorString();
+        return false;
+    }
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        if (process_.state() == QProcess::NotRunning) {
+            error_ = QStringLiteral("vsftpd ended at once (exit code %1)").arg(process_.exitCode());
+            return false;
+        }
+        if (greets(port_))
+            return true;
+        QThread::msleep(20);
+    }
+    error_ = QStringLiteral("vsftpd never greeted on port %1").arg(port_);
+    stop();
+    return false;
+}
