@@ -58,16 +58,17 @@ QIcon pictureFor(Kind kind) {
 
 constexpr int kEstadoColumn = 3;
 
-RunAttention attentionFor(const DefinitionListing::Row& row, const QDateTime& now) {
+RunAttention attentionFor(const DefinitionListing::Row& row, RunAttention::Judge& judge) {
     RunAttention::Facts facts;
     facts.nombre = row.nombre;
-    facts.schedule = TaskSchedule::from(row.schedule);
+    if (row.schedule)
+        facts.schedule = TaskSchedule::from(*row.schedule);
     facts.estado = row.estado;
     facts.lastRun = row.lastRun;
     facts.savedAt = row.savedAt;
     facts.reportFailed = row.reportFailed;
     facts.reportMessage = row.reportMessage;
-    return RunAttention::of(facts, now);
+    return judge.of(facts);
 }
 
 // The texts of the columns stay as they are; the picture and colour of the status, and a
@@ -99,7 +100,7 @@ void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows
                               pictureFor(Kind::Dropbox), pictureFor(Kind::Ftp)};
     const QIcon warning(QStringLiteral(":/img/aviso.svg"));
     const QIcon failure(QStringLiteral(":/img/fallo.svg"));
-    const QDateTime now = Clock::current().now();
+    RunAttention::Judge judge(Clock::current().now(), QTimeZone::systemTimeZone());
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.size());
     for (const DefinitionListing::Row& row : rows) {
@@ -107,7 +108,7 @@ void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows
             QStringList{row.nombre, row.destino, row.ultimaEjecucion, row.estado});
         item->setIcon(0, pictures[int(row.kind)]);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        markAttention(item, attentionFor(row, now), warning, failure);
+        markAttention(item, attentionFor(row, judge), warning, failure);
         items.append(item);
     }
     list->addTopLevelItems(items);

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -96,6 +97,18 @@ bool asciiKeyEndsAt(const char* data, std::size_t colon, const char* key, std::s
     return true;
 }
 
+// Whether the line holds one of the keys (nullptr-ended). Every key ends in its colon:
+// looking back from the line's colons finds them all.
+bool holdsKey(const char* line, std::size_t size, const char* const* keys) {
+    for (const char* colon = static_cast<const char*>(std::memchr(line, ':', size)); colon;
+         colon = static_cast<const char*>(
+             std::memchr(colon + 1, ':', size - std::size_t(colon + 1 - line))))
+        for (const char* const* key = keys; *key; ++key)
+            if (asciiKeyEndsAt(line, std::size_t(colon - line), *key, std::strlen(*key)))
+                return true;
+    return false;
+}
+
 // The fields of a line file, taken one line at a time by the shared field rule, so a reader
 // that has what it wants stops without decoding the rest. A line without a colon holds no
 // key and is passed over: none of the readers here looks at such a field.
@@ -119,7 +132,7 @@ public:
                 ++at_;
             if (at_ < end_)
                 ++at_;
-            if (!std::memchr(line, ':', size) || (filter && !passes(line, size, filter)))
+            if (!std::memchr(line, ':', size) || (filter && !holdsKey(line, size, filter)))
                 continue;
             pending_ = LineFile::parseFields(ansi().decode(line, qsizetype(size)));
             taken_ = 0;
@@ -131,17 +144,6 @@ public:
     }
 
 private:
-    // Every key ends in its colon: looking back from the line's colons finds them all.
-    static bool passes(const char* line, std::size_t size, const char* const* filter) {
-        for (const char* colon = static_cast<const char*>(std::memchr(line, ':', size)); colon;
-             colon = static_cast<const char*>(
-                 std::memchr(colon + 1, ':', size - std::size_t(colon + 1 - line))))
-            for (const char* const* key = filter; *key; ++key)
-                if (asciiKeyEndsAt(line, std::size_t(colon - line), *key, std::strlen(*key)))
-                    return true;
-        return false;
-    }
-
     const char* at_;
     const char* end_;
     QStringList pending_;
@@ -230,43 +232,119 @@ void readRunLog(const std::vector<char>& bytes, Row* row) {
     }
 }
 
-// The schedule's fields by ObtieneDato's rule (the first line classified under a key gives
-// its value). Only lines holding a day, MANUAL, AUTO or TODOSDIAS can be classified under one
-// of them: every other key of the schedule holds one of these.
-void readSchedule(const std::vector<char>& bytes, Definicion* schedule) {
-    static const char* const keys[] = {
-        "MANUAL:", "AUTO:",    "TODOSDIAS:", "LUNES:",   "MARTES:", "MIERCOLES:",
-        "JUEVES:", "VIERNES:", "SABADO:",    "DOMINGO:", nullptr};
-    static const struct {
-        const char* logical;
-        QString Definicion::*member;
-    } fields[] = {{"MANUAL", &Definicion::Manual},       {"AUTO", &Definicion::Auto},
-                  {"TODOSDIAS", &Definicion::TodosDias}, {"HSTODOSDIAS", &Definicion::HsTodosDias},
-                  {"LUNES", &Definicion::Lunes},         {"HSLUNES", &Definicion::HsLunes},
-                  {"MARTES", &Definicion::Martes},       {"HSMARTES", &Definicion::HsMartes},
-                  {"MIERCOLES", &Definicion::Miercoles}, {"HSMIERCOLES", &Definicion::HsMiercoles},
-                  {"JUEVES", &Definicion::Jueves},       {"HSJUEVES", &Definicion::HsJueves},
-                  {"VIERNES", &Definicion::Viernes},     {"HSVIERNES", &Definicion::HsViernes},
-                  {"SABADO", &Definicion::Sabado},       {"HSSABADO", &Definicion::HsSabado},
-                  {"DOMINGO", &Definicion::Domingo},     {"HSDOMINGO", &Definicion::HsDomingo}};
-    FieldCursor cursor(bytes.data(), bytes.size());
-    quint32 seen = 0;
-    QString line;
-    while (cursor.next(&line, keys)) {
-        const HeaderKey* key = classifyHeaderLine(line);
-        if (!key)
-            continue;
-        for (int f = 0; f < int(std::size(fields)); ++f) {
-            if (qstrcmp(key->logical, fields[f].logical) != 0)
+// The schedule's fields as a Definicion, filled by ObtieneDato's rule (the first field
+// classified under a key gives its value).
+class ScheduleReader {
+public:
+    explicit ScheduleReader(Definicion* schedule) : schedule_(schedule) {}
+
+    // Reads the lines that can hold a schedule key: every key of the schedule holds a day,
+    // MANUAL, AUTO or TODOSDIAS. A line in the editor's form (one quoted field) is taken in
+    // its bytes; any other goes through the shared field rule.
+    void read(const std::vector<char>& bytes) {
+        static const char* const keys[] = {
+            "MANUAL:", "AUTO:",    "TODOSDIAS:", "LUNES:",   "MARTES:", "MIERCOLES:",
+            "JUEVES:", "VIERNES:", "SABADO:",    "DOMINGO:", nullptr};
+        const char* at = bytes.data();
+        const char* const end = at + bytes.size();
+        while (at < end && seen_ != kAll) {
+            const char* line = at;
+            while (at < end && *at != '\r' && *at != '\n')
+                ++at;
+            const std::size_t size = std::size_t(at - line);
+            if (at < end && *at == '\r' && at + 1 < end && at[1] == '\n')
+                ++at;
+            if (at < end)
+                ++at;
+            if (!std::memchr(line, ':', size) || !holdsKey(line, size, keys))
                 continue;
-            if (!((seen >> f) & 1)) {
-                seen |= quint32(1) << f;
-                schedule->*fields[f].member = headerValue(line, *key);
+            const char* field = line;
+            std::size_t length = size;
+            if (quotedAlone(&field, &length)) {
+                take(field, length);
+                continue;
             }
-            break;
+            for (const QString& f : LineFile::parseFields(ansi().decode(line, qsizetype(size))))
+                if (const HeaderKey* key = classifyHeaderLine(f))
+                    assign(key, [&] { return headerValue(f, *key); });
         }
     }
-}
+
+private:
+    struct Field {
+        const char* logical;
+        QString Definicion::*member;
+    };
+    static constexpr Field kFields[] = {
+        {"MANUAL", &Definicion::Manual},       {"AUTO", &Definicion::Auto},
+        {"TODOSDIAS", &Definicion::TodosDias}, {"HSTODOSDIAS", &Definicion::HsTodosDias},
+        {"LUNES", &Definicion::Lunes},         {"HSLUNES", &Definicion::HsLunes},
+        {"MARTES", &Definicion::Martes},       {"HSMARTES", &Definicion::HsMartes},
+        {"MIERCOLES", &Definicion::Miercoles}, {"HSMIERCOLES", &Definicion::HsMiercoles},
+        {"JUEVES", &Definicion::Jueves},       {"HSJUEVES", &Definicion::HsJueves},
+        {"VIERNES", &Definicion::Viernes},     {"HSVIERNES", &Definicion::HsViernes},
+        {"SABADO", &Definicion::Sabado},       {"HSSABADO", &Definicion::HsSabado},
+        {"DOMINGO", &Definicion::Domingo},     {"HSDOMINGO", &Definicion::HsDomingo}};
+    static constexpr quint32 kAll = (quint32(1) << std::size(kFields)) - 1;
+
+    // A line that is one quoted field and nothing else: blanks, a quote, no comma anywhere.
+    // Then `field` is what is between the quotes (up to the line's end without a closing one).
+    static bool quotedAlone(const char** field, std::size_t* length) {
+        const char* line = *field;
+        const std::size_t size = *length;
+        if (std::memchr(line, ',', size))
+            return false;
+        std::size_t i = 0;
+        while (i < size && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        if (i == size || line[i] != '"')
+            return false;
+        const char* start = line + i + 1;
+        const char* close =
+            static_cast<const char*>(std::memchr(start, '"', size - std::size_t(start - line)));
+        *field = start;
+        *length = std::size_t((close ? close : line + size) - start);
+        return true;
+    }
+
+    // The field without every occurrence of the key (ASCII capitals, letter case ignored),
+    // as the keyed-line rule takes it.
+    void take(const char* field, std::size_t length) {
+        const HeaderKey* key = classifyHeaderBytes(field, qsizetype(length));
+        if (!key)
+            return;
+        assign(key, [&] {
+            const std::size_t keyLength = std::strlen(key->key);
+            std::string value;
+            value.reserve(length);
+            for (std::size_t i = 0; i < length;) {
+                if (i + keyLength <= length &&
+                    asciiKeyEndsAt(field, i + keyLength - 1, key->key, keyLength)) {
+                    i += keyLength;
+                    continue;
+                }
+                value += field[i++];
+            }
+            QString text = ansi().decode(value.data(), qsizetype(value.size()));
+            return key->trimmed ? text.trimmed() : text;
+        });
+    }
+
+    template <typename Value> void assign(const HeaderKey* key, const Value& value) {
+        for (int f = 0; f < int(std::size(kFields)); ++f) {
+            if (qstrcmp(key->logical, kFields[f].logical) != 0)
+                continue;
+            if (!((seen_ >> f) & 1)) {
+                seen_ |= quint32(1) << f;
+                schedule_->*kFields[f].member = value();
+            }
+            return;
+        }
+    }
+
+    Definicion* schedule_;
+    quint32 seen_ = 0;
+};
 
 // The result and message of the last e-mail report (NAME_Informe.txt). Its lines are read
 // whole: a message may hold commas.
@@ -307,7 +385,8 @@ public:
     // The row of one header file, if it gives one.
     std::optional<Row> row(int header) const {
         std::vector<char> bytes;
-        if (!readFile(header, &bytes))
+        QDateTime changed;
+        if (!readFile(header, &bytes, &changed))
             return std::nullopt;
         Fields fields(bytes.data(), bytes.size());
         Row row;
@@ -316,32 +395,37 @@ public:
         // The kind and the schedule come from the header of the name read, which is usually
         // this very file; then its lines already read serve, else that other header is read.
         const int other = find(row.nombre + QStringLiteral("_CAB.txt"));
+        auto schedule = std::make_shared<Definicion>();
         if (other == header) {
             row.kind = kindFromLines(fields);
-            readSchedule(bytes, &row.schedule);
+            ScheduleReader(schedule.get()).read(bytes);
         } else if (other >= 0) {
             std::vector<char> otherBytes;
-            if (readFile(other, &otherBytes)) {
+            changed = QDateTime();
+            if (readFile(other, &otherBytes, &changed)) {
                 Fields otherFields(otherBytes.data(), otherBytes.size());
                 row.kind = kindFromLines(otherFields);
-                readSchedule(otherBytes, &row.schedule);
+                ScheduleReader(schedule.get()).read(otherBytes);
             }
+        } else {
+            changed = QDateTime();
         }
+        // Only a schedule asks when things happened.
+        const bool scheduled = !(Definicion::isYes(schedule->Manual.trimmed()) &&
+                                 !Definicion::isYes(schedule->Auto.trimmed()));
+        row.schedule = std::move(schedule);
+        if (scheduled)
+            row.savedAt = changed;
         const int log = find(row.nombre + QStringLiteral("_LOG.txt"));
         std::vector<char> logBytes;
-        if (log >= 0 && readFile(log, &logBytes))
+        if (log >= 0 && readFile(log, &logBytes, scheduled ? &row.lastRun : nullptr))
             readRunLog(logBytes, &row);
-        // Only a schedule asks when things happened: a manual definition is spared the look.
-        if (other >= 0 && !(Definicion::isYes(row.schedule.Manual.trimmed()) &&
-                            !Definicion::isYes(row.schedule.Auto.trimmed()))) {
-            row.savedAt = changedAt(other);
-            if (log >= 0)
-                row.lastRun = changedAt(log);
+        if (hasReports_) {
+            const int report = find(row.nombre + QStringLiteral("_Informe.txt"));
+            std::vector<char> reportBytes;
+            if (report >= 0 && readFile(report, &reportBytes))
+                readReportOutcome(reportBytes, &row);
         }
-        const int report = find(row.nombre + QStringLiteral("_Informe.txt"));
-        std::vector<char> reportBytes;
-        if (report >= 0 && readFile(report, &reportBytes))
-            readReportOutcome(reportBytes, &row);
         return row;
     }
 
@@ -383,6 +467,8 @@ private:
             const QString& name = entries_[std::size_t(i)].name;
             exact_.insert(name, i);
             folded_.insert(name.toCaseFolded(), i);
+            if (name.endsWith(QLatin1String("_Informe.txt"), Qt::CaseInsensitive))
+                hasReports_ = true;
             if (name.endsWith(QLatin1String("CAB.txt"), Qt::CaseInsensitive)) {
                 headers_.push_back(i);
                 sortKeys[std::size_t(i)] = name.toLower();
@@ -407,20 +493,18 @@ private:
         return folded_.value(name.toCaseFolded(), -1);
     }
 
-    // When the file was last changed; invalid if that cannot be told.
-    QDateTime changedAt(int entry) const {
-        struct stat st;
-        if (::fstatat(fd_, entries_[std::size_t(entry)].raw.constData(), &st, 0) != 0)
-            return {};
-        return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 +
-                                              st.st_mtim.tv_nsec / 1000000);
-    }
-
-    bool readFile(int entry, std::vector<char>* bytes) const {
+    // The file's bytes, and when it was last changed if `changed` is given (left alone if
+    // that cannot be told).
+    bool readFile(int entry, std::vector<char>* bytes, QDateTime* changed = nullptr) const {
         const int fd =
             ::openat(fd_, entries_[std::size_t(entry)].raw.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
+        struct stat st;
+        if (changed && ::fstat(fd, &st) == 0)
+            // In UTC: a local time would ask the system for the time zone at every file.
+            *changed = QDateTime::fromMSecsSinceEpoch(
+                qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
         bytes->resize(4096);
         std::size_t used = 0;
         bool ok = true;
@@ -451,6 +535,8 @@ private:
     std::vector<int> headers_;
     QHash<QString, int> exact_;
     QHash<QString, int> folded_;
+    // Most catalogues have no report outcome at all: then nobody looks for one.
+    bool hasReports_ = false;
 };
 
 // Header files are read in runs of this many: large enough that a thread seldom comes back

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 // The definitions stored in Datos as the main list shows them, read afresh on every call:
 // one row per header file (a plain file whose name ends in "CAB.txt", any case), named by
@@ -26,15 +27,24 @@ struct Row {
     QString estado;
     Kind kind = Kind::Folder;
     // Only the schedule's fields are read: MANUAL, AUTO, TODOSDIAS and the days with their
-    // times.
-    Definicion schedule;
+    // times. Shared, so that rows move cheaply on their way to the list; null when no header
+    // of the name was read.
+    std::shared_ptr<const Definicion> schedule;
     QDateTime savedAt; // the header file's last change
     // When the run log was last written, which is when the last run ended; invalid without
     // a run log. (The date inside it is in the locale's format, which need not read back.)
     QDateTime lastRun;
     bool reportFailed = false;
     QString reportMessage;
-    bool operator==(const Row&) const = default;
+    bool operator==(const Row& other) const {
+        return nombre == other.nombre && destino == other.destino &&
+               ultimaEjecucion == other.ultimaEjecucion && estado == other.estado &&
+               kind == other.kind &&
+               (schedule && other.schedule ? *schedule == *other.schedule
+                                           : schedule == other.schedule) &&
+               savedAt == other.savedAt && lastRun == other.lastRun &&
+               reportFailed == other.reportFailed && reportMessage == other.reportMessage;
+    }
 };
 
 // From this many header files on, the files are read by several threads at once; below it

@@ -55,12 +55,14 @@ constexpr HeaderKey kOrder[] = {
 
 } // namespace
 
-const HeaderKey* classifyHeaderLine(const QString& line) {
-    // Every key ends in its colon, so the keys a line holds are found by looking back from
-    // its colons, once for all keys; the first held in the test order classifies the line.
-    // Every line of every header of the list passes here. Letter case is folded for ASCII
-    // only: the keys are ASCII capitals, and no character of the text's code page folds to
-    // one (as Qt's folding agrees).
+namespace {
+
+// Every key ends in its colon, so the keys a line holds are found by looking back from its
+// colons, once for all keys; the first held in the test order classifies the line. Every
+// line of every header of the list passes here. Letter case is folded for ASCII only: the
+// keys are ASCII capitals, and no character of the text's code page folds to one (as Qt's
+// folding agrees).
+template <typename Char> const HeaderKey* classify(const Char* text, qsizetype size) {
     static constexpr int kCount = int(std::size(kOrder));
     static_assert(kCount <= 64);
     static const auto lengths = [] {
@@ -69,20 +71,21 @@ const HeaderKey* classifyHeaderLine(const QString& line) {
             out[std::size_t(k)] = qsizetype(std::strlen(kOrder[k].key));
         return out;
     }();
-    const char16_t* text = reinterpret_cast<const char16_t*>(line.constData());
     quint64 held = 0;
-    for (qsizetype colon = line.indexOf(u':'); colon >= 0; colon = line.indexOf(u':', colon + 1)) {
+    for (qsizetype colon = 0; colon < size; ++colon) {
+        if (text[colon] != Char(':'))
+            continue;
         for (int k = 0; k < kCount; ++k) {
             const qsizetype length = lengths[std::size_t(k)];
             if ((held >> k) & 1 || colon + 1 < length)
                 continue;
-            const char16_t* at = text + colon + 1 - length;
+            const Char* at = text + colon + 1 - length;
             qsizetype i = 0;
             for (; i < length - 1; ++i) {
-                char16_t c = at[i];
-                if (c >= u'a' && c <= u'z')
-                    c = char16_t(c - u'a' + u'A');
-                if (c != char16_t(kOrder[k].key[i]))
+                Char c = at[i];
+                if (c >= Char('a') && c <= Char('z'))
+                    c = Char(c - Char('a') + Char('A'));
+                if (c != Char(kOrder[k].key[i]))
                     break;
             }
             if (i == length - 1)
@@ -90,6 +93,16 @@ const HeaderKey* classifyHeaderLine(const QString& line) {
         }
     }
     return held ? &kOrder[std::countr_zero(held)] : nullptr;
+}
+
+} // namespace
+
+const HeaderKey* classifyHeaderLine(const QString& line) {
+    return classify(reinterpret_cast<const char16_t*>(line.constData()), line.size());
+}
+
+const HeaderKey* classifyHeaderBytes(const char* data, qsizetype size) {
+    return classify(data, size);
 }
 
 QString headerValue(const QString& line, const HeaderKey& key) {

@@ -17,6 +17,8 @@ struct HeaderKey {
     bool trimmed;
 };
 const HeaderKey* classifyHeaderLine(const QString& line);
+// The same for a field still in its Windows-1252 bytes.
+const HeaderKey* classifyHeaderBytes(const char* data, qsizetype size);
 // The value of a line classified by `key`: the line without every occurrence of the key,
 // trimmed for the keys that are.
 QString headerValue(const QString& line, const HeaderKey& key);

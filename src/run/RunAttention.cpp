@@ -22,22 +22,6 @@ QString dayName(int dayOfWeek) {
     return QString::fromUtf8(names[dayOfWeek - 1]);
 }
 
-// The latest time at or before `limit` that falls on `dayOfWeek` (0: any day) at the time
-// given as the task gets it; invalid for a time the task would refuse.
-QDateTime latestAt(const QString& time, int dayOfWeek, const QDateTime& limit) {
-    int hour = 0;
-    int minute = 0;
-    if (!CronScheduler::parseTime(time, &hour, &minute))
-        return {};
-    QDate date = limit.date();
-    if (dayOfWeek > 0)
-        date = date.addDays(-((date.dayOfWeek() - dayOfWeek + 7) % 7));
-    QDateTime at(date, QTime(hour, minute));
-    if (at > limit)
-        at = QDateTime(date.addDays(dayOfWeek > 0 ? -7 : -1), QTime(hour, minute));
-    return at;
-}
-
 QString failureReason(const RunAttention::Facts& facts) {
     if (facts.estado.compare(QLatin1String("Error al Generar"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("No se pudieron registrar las tareas programadas de esta copia "
@@ -48,22 +32,54 @@ QString failureReason(const RunAttention::Facts& facts) {
 
 } // namespace
 
-QDateTime RunAttention::lastDue(const TaskSchedule& schedule, const QDateTime& limit) {
+RunAttention RunAttention::of(const Facts& facts, const QDateTime& now) {
+    return Judge(now, QTimeZone::systemTimeZone()).of(facts);
+}
+
+RunAttention::Judge::Judge(const QDateTime& now, const QTimeZone& zone)
+    : limit_(now.toTimeZone(zone).addSecs(-kGraceSecs)) {}
+
+// The latest time at or before the limit that falls on `dayOfWeek` (0: any day) at the time
+// given as the task gets it; invalid for a time the task would refuse.
+QDateTime RunAttention::Judge::latestAt(const QString& time, int dayOfWeek) {
+    const QString key = QString::number(dayOfWeek) + QLatin1Char(' ') + time;
+    const auto known = due_.constFind(key);
+    if (known != due_.constEnd())
+        return *known;
+    QDateTime at;
+    int hour = 0;
+    int minute = 0;
+    if (CronScheduler::parseTime(time, &hour, &minute)) {
+        QDate date = limit_.date();
+        if (dayOfWeek > 0)
+            date = date.addDays(-((date.dayOfWeek() - dayOfWeek + 7) % 7));
+        at = QDateTime(date, QTime(hour, minute), limit_.timeZone());
+        if (at > limit_)
+            at = QDateTime(date.addDays(dayOfWeek > 0 ? -7 : -1), QTime(hour, minute),
+                           limit_.timeZone());
+    }
+    due_.insert(key, at);
+    return at;
+}
+
+// The latest time at or before the limit at which the schedule starts a run; invalid when it
+// starts none (a manual definition, or no valid time).
+QDateTime RunAttention::Judge::lastDue(const TaskSchedule& schedule) {
     if (schedule.daily)
-        return latestAt(schedule.dailyTime, 0, limit);
+        return latestAt(schedule.dailyTime, 0);
     QDateTime latest;
     for (const TaskSchedule::Day& day : schedule.days) {
         const int number = dayNumber(day.code);
         if (number == 0)
             continue;
-        const QDateTime at = latestAt(day.time, number, limit);
+        const QDateTime at = latestAt(day.time, number);
         if (at.isValid() && (!latest.isValid() || at > latest))
             latest = at;
     }
     return latest;
 }
 
-RunAttention RunAttention::of(const Facts& facts, const QDateTime& now) {
+RunAttention RunAttention::Judge::of(const Facts& facts) {
     RunAttention attention;
     const auto raise = [&](Level level, const QString& reason) {
         attention.level = std::max(attention.level, level);
@@ -72,9 +88,7 @@ RunAttention RunAttention::of(const Facts& facts, const QDateTime& now) {
     if (facts.estado.startsWith(QLatin1String("Error"), Qt::CaseInsensitive))
         raise(Level::Failure, failureReason(facts));
 
-    const bool scheduled = facts.schedule.daily || !facts.schedule.days.isEmpty();
-    const QDateTime due =
-        scheduled ? lastDue(facts.schedule, now.addSecs(-kGraceSecs)) : QDateTime();
+    const QDateTime due = lastDue(facts.schedule);
     QDateTime since = facts.lastRun;
     if (due.isValid() && facts.savedAt.isValid() && (!since.isValid() || facts.savedAt > since))
         since = facts.savedAt;

@@ -3,8 +3,10 @@
 #include "script/TaskSchedule.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 // Whether a definition needs its operator's attention, and why, in the operator's words: its
 // last recorded run failed, a run its schedule asked for did not happen, or its last e-mail
@@ -33,9 +35,21 @@ struct RunAttention {
     bool needed() const { return level != Level::None; }
     QString toolTip() const { return reasons.join(QLatin1Char('\n')); }
 
+    // The schedule's times are read in the system's time zone.
     static RunAttention of(const Facts& facts, const QDateTime& now);
 
-    // The latest time at or before `limit` at which the schedule starts a run; invalid when
-    // it starts none (a manual definition, or no valid time).
-    static QDateTime lastDue(const TaskSchedule& schedule, const QDateTime& limit);
+    // Judges many definitions at one moment: finding the time zone asks the system, and
+    // definitions mostly share their times, so each due time is worked out once.
+    class Judge {
+    public:
+        Judge(const QDateTime& now, const QTimeZone& zone);
+        RunAttention of(const Facts& facts);
+
+    private:
+        QDateTime lastDue(const TaskSchedule& schedule);
+        QDateTime latestAt(const QString& time, int dayOfWeek);
+
+        QDateTime limit_;
+        QHash<QString, QDateTime> due_;
+    };
 };
