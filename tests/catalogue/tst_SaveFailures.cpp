@@ -5,6 +5,7 @@
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/Definicion.h"
 #include "support/SmallTmpfs.h"
+#include "support/TestBytes.h"
 #include "support/TestHome.h"
 #include "util/AtomicFile.h"
 
@@ -27,11 +28,6 @@ Definicion sample(const QString& destino) {
     d.Destino = destino;
     d.PassRed = QStringLiteral("clave");
     return d;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList namesIn(const QString& folder) {

@@ -3,6 +3,7 @@
 #include "script/Copiar.h"
 #include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
+#include "support/ServerProcess.h"
 #include "support/SmtpServer.h"
 #include "support/TestHome.h"
 
@@ -65,18 +66,18 @@ void tst_ScheduledRun::cronRunsTheSavedSchedule() {
                              {source.fileName()});
     Copiar(QStringLiteral("Copia Programada"));
     // The same minute, an archive for an FTP server that is not there.
-    DefinitionFixture::write(QStringLiteral("Remota"),
-                             {{QStringLiteral("TipoCopia"), QStringLiteral("RA")},
-                              {QStringLiteral("Destino"), QStringLiteral("/copias")},
-                              {QStringLiteral("USAFTP"), QStringLiteral("SI")},
-                              {QStringLiteral("SERVERRED"),
-                               QStringLiteral("127.0.0.1:%1").arg(SmtpServer::closedPort())},
-                              {QStringLiteral("USERRED"), QStringLiteral("nadie")},
-                              {QStringLiteral("PASSRED"), QStringLiteral("clave-de-prueba-77")},
-                              {QStringLiteral("AUTO"), QStringLiteral("SI")},
-                              {QStringLiteral("TODOSDIAS"), QStringLiteral("SI")},
-                              {QStringLiteral("HSTODOSDIAS"), time}},
-                             {source.fileName()});
+    DefinitionFixture::write(
+        QStringLiteral("Remota"),
+        {{QStringLiteral("TipoCopia"), QStringLiteral("RA")},
+         {QStringLiteral("Destino"), QStringLiteral("/copias")},
+         {QStringLiteral("USAFTP"), QStringLiteral("SI")},
+         {QStringLiteral("SERVERRED"), QStringLiteral("127.0.0.1:%1").arg(unusedLoopbackPort())},
+         {QStringLiteral("USERRED"), QStringLiteral("nadie")},
+         {QStringLiteral("PASSRED"), QStringLiteral("clave-de-prueba-77")},
+         {QStringLiteral("AUTO"), QStringLiteral("SI")},
+         {QStringLiteral("TODOSDIAS"), QStringLiteral("SI")},
+         {QStringLiteral("HSTODOSDIAS"), time}},
+        {source.fileName()});
     Copiar(QStringLiteral("Remota"));
     const QByteArray tasks = CrontabGuard::current();
     QVERIFY2(tasks.contains("# tarvex:Copia_Programada") && tasks.contains("# tarvex:Remota"),

@@ -2,13 +2,13 @@
 // the archive of the earlier run, and the script keeps its local archive.
 
 #include "support/FtpServer.h"
+#include "support/TestBytes.h"
 #include "support/TestHome.h"
 #include "util/Ansi.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,19 +23,6 @@ QByteArray crlf(const QStringList& lines) {
     for (const QString& line : lines)
         bytes += Ansi::encode(line) + "\r\n";
     return bytes;
-}
-
-QByteArray randomBytes(qint64 size, quint32 seed) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(gen.bounded(256));
-    return bytes;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct CmdRun {

@@ -1,12 +1,12 @@
 #include "ftp/FtpExeCommand.h"
 
 #include "support/FtpServer.h"
+#include "support/TestBytes.h"
 #include "support/TestHome.h"
 #include "util/Ansi.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,19 +17,6 @@ QByteArray commandFile(const QStringList& lines) {
     for (const QString& line : lines)
         bytes += Ansi::encode(line) + "\r\n";
     return bytes;
-}
-
-QByteArray randomBytes(qint64 size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(42);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(gen.bounded(256));
-    return bytes;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct Run {

@@ -4,12 +4,12 @@
 
 #include "support/FtpServer.h"
 #include "support/RecordingProxy.h"
+#include "support/TestBytes.h"
 #include "support/TestHome.h"
 #include "support/VsftpdServer.h"
 #include "util/Ansi.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,19 +20,6 @@ enum class Trust { None, ServerKey, OtherKey };
 const QString kOtherKey = QStringLiteral(
     "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:"
     "EE:FF");
-
-QByteArray randomBytes(qint64 size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(quint32(size) + 1);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(gen.bounded(256));
-    return bytes;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void trust(Trust trust, const QString& server, const QString& serverKey) {
     if (trust != Trust::None)

@@ -1,11 +1,11 @@
 #include "ftp/cFTP.h"
 
 #include "support/FtpServer.h"
+#include "support/TestBytes.h"
 #include "support/TestHome.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,14 +21,6 @@ FtpServer::Options optionsFor(Kind kind) {
     return options;
 }
 
-QByteArray randomBytes(qint64 size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator gen(uint(size) + 7);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(gen.bounded(256));
-    return bytes;
-}
-
 void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& mtime = {}) {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -37,11 +29,6 @@ void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& mt
     f.flush();
     if (mtime.isValid())
         QVERIFY(f.setFileTime(mtime, QFileDevice::FileModificationTime));
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

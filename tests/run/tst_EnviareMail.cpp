@@ -3,6 +3,7 @@
 #include "run/MailMessage.h"
 #include "run/ReportFixture.h"
 #include "support/ScriptedOperator.h"
+#include "support/ServerProcess.h"
 #include "support/SmtpServer.h"
 #include "support/TestHome.h"
 #include "util/Clock.h"
@@ -122,7 +123,7 @@ void tst_EnviareMail::failures() {
     else if (setup == QLatin1String("no-user"))
         setMail(QStringLiteral("User"), QString());
     else if (setup == QLatin1String("server-down"))
-        setMail(QStringLiteral("Port"), QString::number(SmtpServer::closedPort()));
+        setMail(QStringLiteral("Port"), QString::number(unusedLoopbackPort()));
     else if (setup == QLatin1String("bad-server-name"))
         setMail(QStringLiteral("Server"), QStringLiteral("servidor mal escrito"));
     else if (setup == QLatin1String("no-server"))

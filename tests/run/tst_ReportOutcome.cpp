@@ -2,6 +2,7 @@
 // attempt is recorded beside the run log, failure and reason included.
 
 #include "run/ReportFixture.h"
+#include "support/ServerProcess.h"
 #include "support/SmtpServer.h"
 #include "support/TestHome.h"
 #include "util/Ansi.h"
@@ -46,7 +47,7 @@ void tst_ReportOutcome::lastAttemptIsRecorded() {
     pointMailAt(smtp,
                 server == QLatin1String("wrong password") ? QStringLiteral("Mala-1") : QString());
     if (server == QLatin1String("closed port"))
-        setMail(QStringLiteral("Port"), QString::number(SmtpServer::closedPort()));
+        setMail(QStringLiteral("Port"), QString::number(unusedLoopbackPort()));
     writeHeader(home, QStringLiteral("Copia de Fotos"), QStringLiteral("Copia de Fotos"),
                 QStringLiteral("fotos@prueba.test"));
     // An older record is replaced.

@@ -1,3 +1,4 @@
+#include "support/ServerProcess.h"
 #include "support/SmtpServer.h"
 #include "support/TestHome.h"
 
@@ -73,7 +74,7 @@ void tst_ScheduledRunLog::recordsTheRun() {
     writeDefinition(name, destino);
 
     // Any loopback port nobody listens on.
-    const QByteArray server = "127.0.0.1:" + QByteArray::number(SmtpServer::closedPort());
+    const QByteArray server = "127.0.0.1:" + QByteArray::number(unusedLoopbackPort());
     home_.write(QStringLiteral("Datos/comandos.txt"), "user u p\r\nbye\r\n");
     const QString stem = QString(name).replace(QLatin1Char(' '), QLatin1Char('_'));
     const QString script = home_.file(QStringLiteral("Datos/") + stem + QStringLiteral(".cmd"));

@@ -42,8 +42,6 @@ public:
 
     quint16 port() const { return port_; }
     const Options& options() const { return options_; }
-    // A port on 127.0.0.1 where nothing listens (bound and released at once).
-    static quint16 closedPort();
 
     // The messages received so far, oldest first.
     QList<Message> messages() const;

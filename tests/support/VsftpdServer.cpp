@@ -41,20 +41,6 @@ bool run(const QString& program, const QStringList& args, QString* error,
     return true;
 }
 
-quint16 freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    quint16 port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
 // True once something on the port answers with an FTP greeting.
 bool greets(quint16 port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -118,7 +104,7 @@ bool VsftpdServer::start(Certificate certificate) {
         return false;
     // A port picked now may be taken before the server binds it: a few tries.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        port_ = freePort();
+        port_ = unusedLoopbackPort();
         if (writeConfig() && launch())
             return true;
     }

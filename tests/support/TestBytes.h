@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Bytes no compression or line-end rule leaves alone, the same for the same seed.
+QByteArray randomBytes(qint64 size, quint32 seed = 1);
+// The file's bytes; empty when it cannot be read.
+QByteArray readFile(const QString& path);
