@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -238,16 +239,16 @@ class ScheduleReader {
 public:
     explicit ScheduleReader(Definicion* schedule) : schedule_(schedule) {}
 
-    // Reads the lines that can hold a schedule key: every key of the schedule holds a day,
-    // MANUAL, AUTO or TODOSDIAS. A line in the editor's form (one quoted field) is taken in
-    // its bytes; any other goes through the shared field rule.
+    // A line in the editor's form (one quoted field) is classified in its bytes. Any other
+    // goes through the shared field rule, when it can hold a schedule key: every key of the
+    // schedule holds a day, MANUAL, AUTO or TODOSDIAS.
     void read(const std::vector<char>& bytes) {
         static const char* const keys[] = {
             "MANUAL:", "AUTO:",    "TODOSDIAS:", "LUNES:",   "MARTES:", "MIERCOLES:",
             "JUEVES:", "VIERNES:", "SABADO:",    "DOMINGO:", nullptr};
         const char* at = bytes.data();
         const char* const end = at + bytes.size();
-        while (at < end && seen_ != kAll) {
+        while (at < end && !decided_) {
             const char* line = at;
             while (at < end && *at != '\r' && *at != '\n')
                 ++at;
@@ -256,7 +257,7 @@ public:
                 ++at;
             if (at < end)
                 ++at;
-            if (!std::memchr(line, ':', size) || !holdsKey(line, size, keys))
+            if (!std::memchr(line, ':', size))
                 continue;
             const char* field = line;
             std::size_t length = size;
@@ -264,6 +265,8 @@ public:
                 take(field, length);
                 continue;
             }
+            if (!holdsKey(line, size, keys))
+                continue;
             for (const QString& f : LineFile::parseFields(ansi().decode(line, qsizetype(size))))
                 if (const HeaderKey* key = classifyHeaderLine(f))
                     assign(key, [&] { return headerValue(f, *key); });
@@ -331,19 +334,40 @@ private:
     }
 
     template <typename Value> void assign(const HeaderKey* key, const Value& value) {
+        static const auto keys = [] {
+            std::array<const HeaderKey*, std::size(kFields)> out{};
+            for (std::size_t f = 0; f < std::size(kFields); ++f)
+                out[f] = headerKey(kFields[f].logical);
+            return out;
+        }();
         for (int f = 0; f < int(std::size(kFields)); ++f) {
-            if (qstrcmp(key->logical, kFields[f].logical) != 0)
+            if (keys[std::size_t(f)] != key)
                 continue;
             if (!((seen_ >> f) & 1)) {
                 seen_ |= quint32(1) << f;
                 schedule_->*kFields[f].member = value();
+                decided_ = seen_ == kAll || whenItRunsIsKnown();
             }
             return;
         }
     }
 
+    // A manual definition runs at no time, and a daily one at its daily time whatever its
+    // days say: the rest of the file need not be looked at.
+    bool whenItRunsIsKnown() const {
+        constexpr quint32 kManualAuto = 0b11;
+        constexpr quint32 kDaily = 0b1111; // and TODOSDIAS, HSTODOSDIAS
+        if ((seen_ & kManualAuto) != kManualAuto)
+            return false;
+        if (Definicion::isYes(schedule_->Manual.trimmed()) &&
+            !Definicion::isYes(schedule_->Auto.trimmed()))
+            return true;
+        return (seen_ & kDaily) == kDaily && Definicion::isYes(schedule_->TodosDias.trimmed());
+    }
+
     Definicion* schedule_;
     quint32 seen_ = 0;
+    bool decided_ = false;
 };
 
 // The result and message of the last e-mail report (NAME_Informe.txt). Its lines are read

@@ -26,9 +26,10 @@ struct Row {
     QString ultimaEjecucion;
     QString estado;
     Kind kind = Kind::Folder;
-    // Only the schedule's fields are read: MANUAL, AUTO, TODOSDIAS and the days with their
-    // times. Shared, so that rows move cheaply on their way to the list; null when no header
-    // of the name was read.
+    // Only the schedule's fields are read, as far as they tell when the definition runs:
+    // MANUAL and AUTO, TODOSDIAS with its time, then the days with their times (left empty
+    // for a manual or a daily definition). Shared, so that rows move cheaply on their way to the
+    // list; null when no header of the name was read.
     std::shared_ptr<const Definicion> schedule;
     QDateTime savedAt; // the header file's last change
     // When the run log was last written, which is when the last run ended; invalid without

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -59,36 +60,52 @@ namespace {
 
 // Every key ends in its colon, so the keys a line holds are found by looking back from its
 // colons, once for all keys; the first held in the test order classifies the line. Every
-// line of every header of the list passes here. Letter case is folded for ASCII only: the
-// keys are ASCII capitals, and no character of the text's code page folds to one (as Qt's
-// folding agrees).
+// line of every header of the list passes here, so only the keys whose last letter stands
+// before a colon are compared. Letter case is folded for ASCII only: the keys are ASCII
+// capitals, and no character of the text's code page folds to one (as Qt's folding agrees).
 template <typename Char> const HeaderKey* classify(const Char* text, qsizetype size) {
     static constexpr int kCount = int(std::size(kOrder));
     static_assert(kCount <= 64);
-    static const auto lengths = [] {
-        std::array<qsizetype, kCount> out{};
-        for (int k = 0; k < kCount; ++k)
-            out[std::size_t(k)] = qsizetype(std::strlen(kOrder[k].key));
+    struct Table {
+        std::array<qsizetype, kCount> lengths{};
+        std::array<quint64, 128> endingIn{}; // by the character before the colon
+    };
+    static const Table table = [] {
+        Table out;
+        for (int k = 0; k < kCount; ++k) {
+            const qsizetype length = qsizetype(std::strlen(kOrder[k].key));
+            out.lengths[std::size_t(k)] = length;
+            const char last = kOrder[k].key[length - 2];
+            out.endingIn[std::size_t(last)] |= quint64(1) << k;
+            if (last >= 'A' && last <= 'Z')
+                out.endingIn[std::size_t(last - 'A' + 'a')] |= quint64(1) << k;
+        }
         return out;
     }();
+    using Unit = std::make_unsigned_t<Char>;
     quint64 held = 0;
-    for (qsizetype colon = 0; colon < size; ++colon) {
+    for (qsizetype colon = 1; colon < size; ++colon) {
         if (text[colon] != Char(':'))
             continue;
-        for (int k = 0; k < kCount; ++k) {
-            const qsizetype length = lengths[std::size_t(k)];
-            if ((held >> k) & 1 || colon + 1 < length)
+        const Unit before = Unit(text[colon - 1]);
+        if (before >= 128)
+            continue;
+        for (quint64 candidates = table.endingIn[before] & ~held; candidates;
+             candidates &= candidates - 1) {
+            const int k = std::countr_zero(candidates);
+            const qsizetype length = table.lengths[std::size_t(k)];
+            if (colon + 1 < length)
                 continue;
             const Char* at = text + colon + 1 - length;
             qsizetype i = 0;
-            for (; i < length - 1; ++i) {
+            for (; i < length - 2; ++i) {
                 Char c = at[i];
                 if (c >= Char('a') && c <= Char('z'))
                     c = Char(c - Char('a') + Char('A'));
                 if (c != Char(kOrder[k].key[i]))
                     break;
             }
-            if (i == length - 1)
+            if (i == length - 2)
                 held |= quint64(1) << k;
         }
     }
@@ -103,6 +120,13 @@ const HeaderKey* classifyHeaderLine(const QString& line) {
 
 const HeaderKey* classifyHeaderBytes(const char* data, qsizetype size) {
     return classify(data, size);
+}
+
+const HeaderKey* headerKey(const char* logical) {
+    for (const HeaderKey& key : kOrder)
+        if (qstrcmp(key.logical, logical) == 0)
+            return &key;
+    return nullptr;
 }
 
 QString headerValue(const QString& line, const HeaderKey& key) {

@@ -19,6 +19,8 @@ struct HeaderKey {
 const HeaderKey* classifyHeaderLine(const QString& line);
 // The same for a field still in its Windows-1252 bytes.
 const HeaderKey* classifyHeaderBytes(const char* data, qsizetype size);
+// The key of a logical name, as spelt in HeaderKey::logical; nullptr for none.
+const HeaderKey* headerKey(const char* logical);
 // The value of a line classified by `key`: the line without every occurrence of the key,
 // trimmed for the keys that are.
 QString headerValue(const QString& line, const HeaderKey& key);

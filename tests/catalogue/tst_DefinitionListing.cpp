@@ -1,5 +1,7 @@
+#include "catalogue/Definicion.h"
 #include "catalogue/DefinitionListing.h"
 #include "catalogue/GrabaLog.h"
+#include "script/TaskSchedule.h"
 #include "support/TestHome.h"
 #include "util/Clock.h"
 
@@ -32,6 +34,16 @@ QByteArray header(const QString& nombre, const QString& destino, const char* dri
     return out;
 }
 
+// When a schedule runs its copy, in one line: "daily 07:00", "MON 08:30, WED 21:00", "manual".
+QString describe(const TaskSchedule& s) {
+    if (s.daily)
+        return QStringLiteral("daily ") + s.dailyTime;
+    QStringList days;
+    for (const TaskSchedule::Day& day : s.days)
+        days << day.code + QLatin1Char(' ') + day.time;
+    return days.isEmpty() ? QStringLiteral("manual") : days.join(QStringLiteral(", "));
+}
+
 QStringList names(const QList<Row>& rows) {
     QStringList out;
     for (const Row& r : rows)
@@ -56,6 +68,8 @@ private slots:
     void runLog();
     void logWrittenByGrabaLogReadsBack();
     void unreadableHeaderDoesNotStopTheList();
+    void scheduleReadsAsTheEditorLoadsIt_data();
+    void scheduleReadsAsTheEditorLoadsIt();
     void manyDefinitionsReadInParallelAsInSeries();
 };
 
@@ -228,6 +242,63 @@ void tst_DefinitionListing::unreadableHeaderDoesNotStopTheList() {
     QFile::setPermissions(home.file(QStringLiteral("Datos/b_CAB.txt")), {});
     QCOMPARE(names(DefinitionListing::read()),
              (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+}
+
+void tst_DefinitionListing::scheduleReadsAsTheEditorLoadsIt_data() {
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("runs");
+    const auto q = [](std::initializer_list<const char*> lines) {
+        QByteArray out;
+        for (const char* line : lines)
+            out += '"' + QByteArray(line) + "\"\r\n";
+        return out;
+    };
+    QTest::newRow("weekdays, as the editor writes them")
+        << q({"MANUAL:NO", "AUTO:SI", "TODOSDIAS:NO", "HSTODOSDIAS:", "LUNES:SI", "HSLUNES:08:30",
+              "MARTES:NO", "HSMARTES:09:00", "MIERCOLES:si", "HSMIERCOLES: 21:00 ", "DOMINGO:SI",
+              "HSDOMINGO:"})
+        << QStringLiteral("MON 08:30, WED 21:00, SUN 12:00:00");
+    QTest::newRow("daily; its days do not count")
+        << q({"MANUAL:NO", "AUTO:SI", "TODOSDIAS:SI", "HSTODOSDIAS:07:00", "LUNES:SI",
+              "HSLUNES:08:30"})
+        << QStringLiteral("daily 07:00");
+    QTest::newRow("manual keeps its schedule unused")
+        << q({"MANUAL:SI", "AUTO:NO", "TODOSDIAS:SI", "HSTODOSDIAS:07:00"})
+        << QStringLiteral("manual");
+    QTest::newRow("the first line of a key wins")
+        << q({"MANUAL:NO", "AUTO:SI", "TODOSDIAS:SI", "MANUAL:SI", "AUTO:NO", "TODOSDIAS:NO",
+              "HSTODOSDIAS:06:15", "HSTODOSDIAS:23:00"})
+        << QStringLiteral("daily 06:15");
+    QTest::newRow("days before the flags, lower case, the key repeated in the value")
+        << q({"hslunes:10:00hslunes:", "Lunes:Si", "manual:no", "auto:si", "todosdias:no"})
+        << QStringLiteral("MON 10:00");
+    QTest::newRow("a line holding two keys is read under the first in the test order")
+        << q({"MANUAL:NO", "AUTO:SI", "TODOSDIAS:NO LUNES:SI", "MARTES:SI", "HSMARTES:04:00"})
+        << QStringLiteral("TUE 04:00");
+    QTest::newRow("bare lines, as a copy writes them")
+        << QByteArray("MANUAL:NO\r\nAUTO:SI\r\nJUEVES:SI\r\nHSJUEVES:18:45\r\n")
+        << QStringLiteral("THU 18:45");
+    QTest::newRow("several fields on a line, blanks, text after the quote, no closing quote")
+        << QByteArray("\"MANUAL:NO\",\"AUTO:SI\"\r\n  \"VIERNES:SI\"\r\n\"HSVIERNES:"
+                      "11:00\"x\r\n\"SABADO:SI\r\n\"HSSABADO:13:00\"\r\n")
+        << QString(); // as the editor loads it, whatever that is
+}
+
+// The list reads only what tells when a definition runs, its own quick way; it must come to
+// what the editor's whole reading of the same header comes to.
+void tst_DefinitionListing::scheduleReadsAsTheEditorLoadsIt() {
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, runs);
+    TestHome home;
+    home.write(QStringLiteral("Datos/Plan_CAB.txt"),
+               "\"Nombre:Plan\"\r\n\"Destino:/copias\"\r\n" + lines);
+    const QList<Row> rows = DefinitionListing::read();
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(rows.first().schedule);
+    const QString listed = describe(TaskSchedule::from(*rows.first().schedule));
+    QCOMPARE(listed, describe(TaskSchedule::from(Definicion::load(QStringLiteral("Plan")))));
+    if (!runs.isEmpty())
+        QCOMPARE(listed, runs);
 }
 
 void tst_DefinitionListing::manyDefinitionsReadInParallelAsInSeries() {
