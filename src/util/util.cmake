@@ -6,7 +6,7 @@ target_sources(tarvex_core PRIVATE
   LineFile.h LineFile.cpp
   PathResolver.h PathResolver.cpp
   ProgramFolder.h ProgramFolder.cpp
-  KeyedLine.h
+  KeyedLine.h KeyedLine.cpp
   Utilidades.h Utilidades.cpp
   RetryStep.h RetryStep.cpp
   CloudFolderSource.h CloudFolderSource.cpp

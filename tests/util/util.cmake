@@ -5,3 +5,4 @@ tarvex_add_test(tst_clsCommonDialog SOURCES ${TEST_DIR}/tst_clsCommonDialog.cpp 
 tarvex_add_test(tst_ProgramFolder SOURCES ${TEST_DIR}/tst_ProgramFolder.cpp LIBS tarvex_core)
 tarvex_add_test(tst_RetryStep SOURCES ${TEST_DIR}/tst_RetryStep.cpp LIBS tarvex_core)
 tarvex_add_test(tst_ActualizarListaNew SOURCES ${TEST_DIR}/tst_ActualizarListaNew.cpp LIBS tarvex_gui)
+tarvex_add_test(tst_KeyedLine SOURCES ${TEST_DIR}/tst_KeyedLine.cpp LIBS tarvex_core)
