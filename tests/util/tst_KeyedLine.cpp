@@ -9,7 +9,7 @@ class tst_KeyedLine : public QObject {
 private slots:
     void asQtFindsIt_data();
     void asQtFindsIt();
-    void onlyTwoCharactersFoldToAsciiLetters();
+    void onlyTwoCharactersFoldToAscii();
 };
 
 void tst_KeyedLine::asQtFindsIt_data() {
@@ -44,12 +44,12 @@ void tst_KeyedLine::asQtFindsIt() {
         QCOMPARE(KeyedLine::find(line, key, from), line.indexOf(key, from, Qt::CaseInsensitive));
 }
 
-// The quick search folds ASCII letters only, and leaves the lines holding these two to Qt.
-void tst_KeyedLine::onlyTwoCharactersFoldToAsciiLetters() {
+// The quick search folds ASCII only, and leaves the lines holding these two to Qt.
+void tst_KeyedLine::onlyTwoCharactersFoldToAscii() {
     QList<char32_t> folding;
     for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
         const char32_t folded = QChar::toCaseFolded(c);
-        if (folded < 0x80 && QChar::isLetter(folded))
+        if (folded < 0x80)
             folding << c;
     }
     QCOMPARE(folding, (QList<char32_t>{0x017F, 0x212A}));
