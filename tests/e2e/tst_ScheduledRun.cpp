@@ -80,7 +80,8 @@ void tst_ScheduledRun::cronRunsTheSavedSchedule() {
         {source.fileName()});
     Copiar(QStringLiteral("Remota"));
     const QByteArray tasks = CrontabGuard::current();
-    QVERIFY2(tasks.contains("# tarvex:Copia_Programada") && tasks.contains("# tarvex:Remota"),
+    QVERIFY2(tasks.contains("# tarvex:Copia_Programada") && tasks.contains("# tarvex:Remota") &&
+                 !tasks.contains("clave-de-prueba-77"),
              tasks.constData());
 
     // The warning after a save looks at the running processes as they are.
