@@ -17,6 +17,13 @@
 // buttons, and on the pop-up menu's items.
 namespace MainWindowDriver {
 
+// The window as the program opens it: the list filled, shown on screen.
+inline void open(FrmBck& window) {
+    window.InicializaPantalla();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
 inline QTreeWidgetItem* entry(FrmBck& window, const QString& nombre) {
     const QList<QTreeWidgetItem*> found =
         window.list()->findItems(nombre, Qt::MatchFixedString | Qt::MatchCaseSensitive);

@@ -57,9 +57,7 @@ private:
 
     FrmBck& window() { return *window_; }
     void copy(const QString& nombre) {
-        window_->InicializaPantalla();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        MainWindowDriver::open(*window_);
         select(window(), nombre);
         clickToolbar(window(), kCopiar);
     }
@@ -262,9 +260,7 @@ void tst_CopiaDefinicion::refusals() {
 
 void tst_CopiaDefinicion::withoutSelectedEntry() {
     DefinitionFixture::write(QStringLiteral("Alfa"), {}, {});
-    window_->InicializaPantalla();
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    MainWindowDriver::open(*window_);
     const QStringList before = files(*home_);
     clickToolbar(window(), kCopiar);
     QCOMPARE(op_->calls().size(), 1);

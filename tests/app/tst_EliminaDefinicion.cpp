@@ -55,9 +55,7 @@ private:
 
     FrmBck& window() { return *window_; }
     void eliminar(const QString& nombre, int answer = Operator::Yes) {
-        window_->InicializaPantalla();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        MainWindowDriver::open(*window_);
         select(window(), nombre);
         op_->queueAnswer(answer);
         clickToolbar(window(), kEliminar);

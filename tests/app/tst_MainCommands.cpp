@@ -85,11 +85,7 @@ private:
     UrlRecorder urls_;
 
     FrmBck& window() { return *window_; }
-    void open() {
-        window_->InicializaPantalla();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
-    }
+    void open() { MainWindowDriver::open(*window_); }
 };
 
 void tst_MainCommands::init() {

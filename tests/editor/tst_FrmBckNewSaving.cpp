@@ -19,23 +19,10 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <functional>
 
 using namespace EditorDriver;
 
 namespace {
-
-// The operator of these tests, which can also change the files while its box is up, as an
-// operator fixing the cause before answering Retry would.
-class FixingOperator : public ScriptedOperator {
-public:
-    std::function<void()> onMessage;
-    int message(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
-        if (onMessage)
-            onMessage();
-        return ScriptedOperator::message(text, title, icon, buttons);
-    }
-};
 
 QByteArray quotedLines(const QStringList& lines) {
     QByteArray bytes;
@@ -76,7 +63,7 @@ private:
     void save(FrmBckNew& e);
 
     TestHome home_;
-    FixingOperator operator_;
+    ScriptedOperator operator_;
     FrmBck* main_ = nullptr;
 };
 

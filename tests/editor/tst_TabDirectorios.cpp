@@ -1,3 +1,4 @@
+#include "EditorDriver.h"
 #include "catalogue/SelectionList.h"
 #include "editor/DriveList.h"
 #include "editor/FileList.h"
@@ -72,29 +73,6 @@ public:
 
 void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton);
-}
-
-QModelIndex rowNamed(QAbstractItemView* view, const QString& name) {
-    const QModelIndexList found =
-        view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1,
-                             Qt::MatchExactly | Qt::MatchCaseSensitive);
-    return found.isEmpty() ? QModelIndex() : found.first();
-}
-
-void doubleClick(QAbstractItemView* view, const QString& name) {
-    const QModelIndex index = rowNamed(view, name);
-    QVERIFY2(index.isValid(), qPrintable(name));
-    view->scrollTo(index);
-    const QPoint at = view->visualRect(index).center();
-    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-}
-
-void singleClick(QAbstractItemView* view, const QString& name) {
-    const QModelIndex index = rowNamed(view, name);
-    QVERIFY2(index.isValid(), qPrintable(name));
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
 void chooseDrive(DriveList* combo, const QString& root) {
@@ -225,21 +203,21 @@ void tst_TabDirectorios::modeSwitch() {
 void tst_TabDirectorios::browsingFiles() {
     Host& h = *host_;
     h.field()->setText(QStringLiteral("escrito"));
-    doubleClick(h.dir1(), QStringLiteral("docs"));
+    EditorDriver::doubleClickRow(h.dir1(), QStringLiteral("docs"));
     QCOMPARE(h.dir1()->path(), path(QStringLiteral("docs")));
     // In file mode the folder change leaves the field alone.
     QCOMPARE(h.field()->text(), QStringLiteral("escrito"));
     QTRY_COMPARE(h.file1()->model()->rowCount(), 3);
     QCOMPARE(h.file1()->model()->index(0, 0).data().toString(), QStringLiteral(".oculto"));
     QCOMPARE(h.file1()->model()->index(1, 0).data().toString(), QStringLiteral("a.txt"));
-    singleClick(h.file1(), QStringLiteral("B.txt"));
+    EditorDriver::clickRow(h.file1(), QStringLiteral("B.txt"));
     QCOMPARE(h.field()->text(), path(QStringLiteral("docs/B.txt")));
     // A second click on the same file puts it back after the operator typed over it.
     h.field()->setText(QStringLiteral("otro"));
-    singleClick(h.file1(), QStringLiteral("B.txt"));
+    EditorDriver::clickRow(h.file1(), QStringLiteral("B.txt"));
     QCOMPARE(h.field()->text(), path(QStringLiteral("docs/B.txt")));
     // Up the path again through the folder shown open.
-    doubleClick(h.dir1(), QFileInfo(root_).fileName());
+    EditorDriver::doubleClickRow(h.dir1(), QFileInfo(root_).fileName());
     QCOMPARE(h.dir1()->path(), root_);
     QTRY_COMPARE(h.file1()->model()->rowCount(), 0);
 }
@@ -247,10 +225,10 @@ void tst_TabDirectorios::browsingFiles() {
 void tst_TabDirectorios::browsingFolders() {
     Host& h = *host_;
     click(h.find<QRadioButton>("OptDirectorios"));
-    doubleClick(h.dir1(), QStringLiteral("docs"));
+    EditorDriver::doubleClickRow(h.dir1(), QStringLiteral("docs"));
     QCOMPARE(h.field()->text(), path(QStringLiteral("docs")));
     QTRY_VERIFY(!h.dir1()->isReading());
-    doubleClick(h.dir1(), QStringLiteral("sub"));
+    EditorDriver::doubleClickRow(h.dir1(), QStringLiteral("sub"));
     QCOMPARE(h.field()->text(), path(QStringLiteral("docs/sub")));
     QCOMPARE(h.file1()->path(), path(QStringLiteral("docs/sub")));
 }
@@ -279,7 +257,7 @@ void tst_TabDirectorios::unavailableDrive() {
     const QString gone = path(QStringLiteral("sin medio"));
     h.drive1()->setDrives({{QStringLiteral("/"), {}, {}, true}, {gone, {}, {}, true}});
     click(h.find<QRadioButton>("OptDirectorios"));
-    doubleClick(h.dir1(), QStringLiteral("docs"));
+    EditorDriver::doubleClickRow(h.dir1(), QStringLiteral("docs"));
     QTRY_COMPARE(h.file1()->path(), path(QStringLiteral("docs")));
     h.field()->setText(QStringLiteral("escrito"));
 
@@ -323,7 +301,7 @@ void tst_TabDirectorios::agregarFiles() {
 void tst_TabDirectorios::agregarFolderWinsOverTypedText() {
     Host& h = *host_;
     click(h.find<QRadioButton>("OptDirectorios"));
-    doubleClick(h.dir1(), QStringLiteral("docs"));
+    EditorDriver::doubleClickRow(h.dir1(), QStringLiteral("docs"));
     h.field()->clear();
     QTest::keyClicks(h.field(), QStringLiteral("/otra/cosa"));
     click(h.find<QPushButton>("CmdAgregar"));
@@ -334,7 +312,7 @@ void tst_TabDirectorios::agregarFolderWinsOverTypedText() {
 void tst_TabDirectorios::agregarRootFolder() {
     Host& h = *host_;
     click(h.find<QRadioButton>("OptDirectorios"));
-    doubleClick(h.dir1(), QStringLiteral("/"));
+    EditorDriver::doubleClickRow(h.dir1(), QStringLiteral("/"));
     QCOMPARE(h.dir1()->path(), QStringLiteral("/"));
     click(h.find<QPushButton>("CmdAgregar"));
     QCOMPARE(h.entries(), QStringList{QStringLiteral("/*.*")});
@@ -404,7 +382,7 @@ void tst_TabDirectorios::duplicatesDifferingInCase() {
     const QString again = root_ + QLatin1Char('/') + listed;
     h.list->topLevelItem(0)->setText(0, again);
     if (folders) {
-        doubleClick(h.dir1(), QStringLiteral("docs"));
+        EditorDriver::doubleClickRow(h.dir1(), QStringLiteral("docs"));
     } else {
         h.field()->clear();
         QTest::keyClicks(h.field(), path(QStringLiteral("docs/a.txt")));
@@ -511,7 +489,7 @@ void tst_TabDirectorios::selectionStoresAndReadsBack() {
     QTest::keyClicks(h.field(), QStringLiteral("/escrito/a mano/*.*"));
     click(h.find<QPushButton>("CmdAgregar"));
     click(h.find<QRadioButton>("OptDirectorios"));
-    doubleClick(h.dir1(), QStringLiteral("Fotos"));
+    EditorDriver::doubleClickRow(h.dir1(), QStringLiteral("Fotos"));
     click(h.find<QPushButton>("CmdAgregar"));
 
     QVERIFY(SelectionList::write(QStringLiteral("Mi copia"), h.entries()));

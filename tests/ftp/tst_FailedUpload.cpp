@@ -4,7 +4,6 @@
 #include "support/FtpServer.h"
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
-#include "util/Ansi.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,13 +15,6 @@ namespace {
 
 QString tarvexCmd() {
     return qEnvironmentVariable("TARVEX_BIN_DIR") + QStringLiteral("/src/tarvex-cmd");
-}
-
-QByteArray crlf(const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += Ansi::encode(line) + "\r\n";
-    return bytes;
 }
 
 struct CmdRun {
@@ -47,18 +39,18 @@ private:
 
 void tst_FailedUpload::writeScript(const FtpServer& server) {
     home_.write(QStringLiteral("Datos/x.cmd"),
-                crlf({QStringLiteral("@ECHO OFF"), QStringLiteral("CD ") + home_.datos(),
-                      QStringLiteral("RAR a -r x_BCK.RAR @FUENTES_x.LST"),
-                      QStringLiteral("ftp.exe -n -i -s:x_comandos.txt"),
-                      QStringLiteral("DEL x_BCK.RAR ")}));
+                ansiLines({QStringLiteral("@ECHO OFF"), QStringLiteral("CD ") + home_.datos(),
+                           QStringLiteral("RAR a -r x_BCK.RAR @FUENTES_x.LST"),
+                           QStringLiteral("ftp.exe -n -i -s:x_comandos.txt"),
+                           QStringLiteral("DEL x_BCK.RAR ")}));
     home_.write(QStringLiteral("Datos/FUENTES_x.LST"),
-                crlf({home_.file(QStringLiteral("origen")) + QStringLiteral("/*.*")}));
+                ansiLines({home_.file(QStringLiteral("origen")) + QStringLiteral("/*.*")}));
     home_.write(
         QStringLiteral("Datos/x_comandos.txt"),
-        crlf({QStringLiteral("ftp"), QStringLiteral("open ") + server.address(),
-              QStringLiteral("user ") + server.user() + QLatin1Char(' ') + server.password(),
-              QStringLiteral("cd /"), QStringLiteral("binary "), QStringLiteral("put x_BCK.RAR"),
-              QStringLiteral("quit ")}));
+        ansiLines({QStringLiteral("ftp"), QStringLiteral("open ") + server.address(),
+                   QStringLiteral("user ") + server.user() + QLatin1Char(' ') + server.password(),
+                   QStringLiteral("cd /"), QStringLiteral("binary "),
+                   QStringLiteral("put x_BCK.RAR"), QStringLiteral("quit ")}));
 }
 
 CmdRun tst_FailedUpload::runScript() {

@@ -3,7 +3,6 @@
 #include "support/FtpServer.h"
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
-#include "util/Ansi.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +10,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray commandFile(const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += Ansi::encode(line) + "\r\n";
-    return bytes;
-}
 
 struct Run {
     bool ok = false;
@@ -60,11 +52,11 @@ void tst_FtpExeCommand::putsTheArchive() {
     home.write(QStringLiteral("Datos/mi_copia_ñ.rar"), archive);
     home.write(
         QStringLiteral("Datos/Mi_Copia_comandos.txt"),
-        commandFile({QStringLiteral("ftp"), QStringLiteral("open ") + server.address(),
-                     QStringLiteral("user ") + server.user() + QLatin1Char(' ') + server.password(),
-                     QStringLiteral("cd /copias/año"), QStringLiteral("binary "),
-                     QStringLiteral("put Mi_Copia_Ñ.RAR"), QStringLiteral("quit "),
-                     QStringLiteral("put no-llega-aqui.rar")}));
+        ansiLines({QStringLiteral("ftp"), QStringLiteral("open ") + server.address(),
+                   QStringLiteral("user ") + server.user() + QLatin1Char(' ') + server.password(),
+                   QStringLiteral("cd /copias/año"), QStringLiteral("binary "),
+                   QStringLiteral("put Mi_Copia_Ñ.RAR"), QStringLiteral("quit "),
+                   QStringLiteral("put no-llega-aqui.rar")}));
 
     const Run run = runFtpExe(
         {QStringLiteral("-n"), QStringLiteral("-i"), QStringLiteral("-s:Mi_Copia_comandos.txt")},
@@ -141,7 +133,7 @@ void tst_FtpExeCommand::failuresStopWithOneClearLine() {
             .replace(QStringLiteral("%USER%"), server.user())
             .replace(QStringLiteral("%PASS%"), server.password());
         home.write(QStringLiteral("Datos/x_comandos.txt"),
-                   commandFile(script.split(QLatin1Char('\n'))));
+                   ansiLines(script.split(QLatin1Char('\n'))));
     }
 
     const Run run = runFtpExe(args, home.datos());
@@ -182,9 +174,9 @@ void tst_FtpExeCommand::asciiAndBinaryTransfers() {
     home.write(QStringLiteral("origen/notas.txt"), content);
     home.write(
         QStringLiteral("Datos/t_comandos.txt"),
-        commandFile({QStringLiteral("open ") + server.address(),
-                     QStringLiteral("user ") + server.user() + QLatin1Char(' ') + server.password(),
-                     mode, QStringLiteral("put ../origen/notas.txt"), QStringLiteral("bye")}));
+        ansiLines({QStringLiteral("open ") + server.address(),
+                   QStringLiteral("user ") + server.user() + QLatin1Char(' ') + server.password(),
+                   mode, QStringLiteral("put ../origen/notas.txt"), QStringLiteral("bye")}));
     const Run run = runFtpExe(
         {QStringLiteral("-s:") + home.file(QStringLiteral("Datos/t_comandos.txt"))}, home.datos());
     QVERIFY2(run.ok, qPrintable(run.errors.join(QLatin1Char('\n'))));

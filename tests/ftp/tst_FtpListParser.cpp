@@ -2,6 +2,29 @@
 
 #include <QTest>
 
+namespace {
+
+// A line, whether it gives an entry, and the entry it gives.
+void addEntryColumns(const char* given) {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>(given);
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("directory");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QDateTime>("modified");
+}
+
+void checkEntry(const FtpListParser::Entry& entry) {
+    QTEST(entry.name, "name");
+    QTEST(entry.directory, "directory");
+    QTEST(entry.readOnly, "readOnly");
+    QTEST(entry.size, "size");
+    QTEST(entry.modified, "modified");
+}
+
+} // namespace
+
 class tst_FtpListParser : public QObject {
     Q_OBJECT
 private slots:
@@ -16,13 +39,7 @@ private slots:
 };
 
 void tst_FtpListParser::mlsdLines_data() {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<bool>("taken");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("directory");
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<qint64>("size");
-    QTest::addColumn<QDateTime>("modified");
+    addEntryColumns("taken");
 
     const QDateTime t(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
     QTest::newRow("file") << "type=file;size=1234;modify=20240506070809;perm=radfw; a.txt" << true
@@ -52,21 +69,11 @@ void tst_FtpListParser::mlsdLines() {
     QCOMPARE(FtpListParser::parseMlsdLine(line, &entry), taken);
     if (!taken)
         return;
-    QTEST(entry.name, "name");
-    QTEST(entry.directory, "directory");
-    QTEST(entry.readOnly, "readOnly");
-    QTEST(entry.size, "size");
-    QTEST(entry.modified, "modified");
+    checkEntry(entry);
 }
 
 void tst_FtpListParser::listLines_data() {
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("directory");
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<qint64>("size");
-    QTest::addColumn<QDateTime>("modified");
+    addEntryColumns("ok");
     QTest::newRow("unix file") << "-rw-r--r--   1 owner    group        5 Jan 12 10:00 a b.txt"
                                << true << "a b.txt" << false << false << qint64(5)
                                << QDateTime(QDate(2024, 1, 12), QTime(10, 0), Qt::UTC);
@@ -99,11 +106,7 @@ void tst_FtpListParser::listLines() {
     QCOMPARE(FtpListParser::parseListLine(line, now, &entry), ok);
     if (!ok)
         return;
-    QTEST(entry.name, "name");
-    QTEST(entry.directory, "directory");
-    QTEST(entry.readOnly, "readOnly");
-    QTEST(entry.size, "size");
-    QTEST(entry.modified, "modified");
+    checkEntry(entry);
 }
 
 void tst_FtpListParser::listTimes_data() {

@@ -7,7 +7,6 @@
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
 #include "support/VsftpdServer.h"
-#include "util/Ansi.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -198,13 +197,11 @@ void tst_FtpTls::scriptRunTranscriptAndWire() {
 
     const QByteArray archive = randomBytes(2 * 1024 * 1024 + 5);
     home.write(QStringLiteral("Datos/copia.rar"), archive);
-    QByteArray commands;
-    for (const QString& line :
-         {QStringLiteral("open 127.0.0.1 %1").arg(proxy.port()),
-          QStringLiteral("user %1 %2").arg(user, password), QStringLiteral("binary"),
-          QStringLiteral("put copia.rar"), QStringLiteral("quit")})
-        commands += Ansi::encode(line) + "\r\n";
-    home.write(QStringLiteral("Datos/copia_comandos.txt"), commands);
+    home.write(
+        QStringLiteral("Datos/copia_comandos.txt"),
+        ansiLines({QStringLiteral("open 127.0.0.1 %1").arg(proxy.port()),
+                   QStringLiteral("user %1 %2").arg(user, password), QStringLiteral("binary"),
+                   QStringLiteral("put copia.rar"), QStringLiteral("quit")}));
 
     QStringList output, errors;
     ScriptContext context;

@@ -7,9 +7,9 @@
 #include "platform/SettingsStore.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedOperator.h"
+#include "support/TestBytes.h"
 #include "support/TestHome.h"
 #include "support/VsftpdServer.h"
-#include "util/Ansi.h"
 #include "util/Clock.h"
 #include "util/ControlArray.h"
 #include "util/FormUtilidades.h"
@@ -193,12 +193,11 @@ private:
 // does; the transcript's lines go to `transcript`.
 bool runBackupCommands(const TestHome& home, const QString& address, const QString& user,
                        const QString& password, QStringList* transcript) {
-    QByteArray commands;
-    for (const QString& line :
-         {QStringLiteral("open ") + address, QStringLiteral("user %1 %2").arg(user, password),
-          QStringLiteral("binary"), QStringLiteral("put copia.rar"), QStringLiteral("quit")})
-        commands += Ansi::encode(line) + "\r\n";
-    home.write(QStringLiteral("Datos/copia_comandos.txt"), commands);
+    home.write(
+        QStringLiteral("Datos/copia_comandos.txt"),
+        ansiLines({QStringLiteral("open ") + address,
+                   QStringLiteral("user %1 %2").arg(user, password), QStringLiteral("binary"),
+                   QStringLiteral("put copia.rar"), QStringLiteral("quit")}));
     ScriptContext context;
     context.currentDir = home.datos();
     context.output = [transcript](const QString& line) { *transcript << line; };

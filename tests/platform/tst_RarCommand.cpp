@@ -1,7 +1,7 @@
 #include "CommandTestSupport.h"
 #include "platform/RarCommand.h"
+#include "support/TestBytes.h"
 #include "support/TestHome.h"
-#include "util/Ansi.h"
 
 #include <QTest>
 
@@ -11,10 +11,7 @@ class tst_RarCommand : public QObject {
 private:
     // The source list as the generator writes it: Windows-1252, CR LF, one path a line.
     static void writeList(const TestHome& home, const QStringList& lines) {
-        QByteArray bytes;
-        for (const QString& line : lines)
-            bytes += Ansi::encode(line) + "\r\n";
-        home.write(QStringLiteral("Datos/fuentes_copia.lst"), bytes);
+        home.write(QStringLiteral("Datos/fuentes_copia.lst"), ansiLines(lines));
     }
 
     static QString makeSource(const TestHome& home) {

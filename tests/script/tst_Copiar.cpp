@@ -14,8 +14,6 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include <functional>
-
 namespace {
 
 using Fields = QList<QPair<QString, QString>>;
@@ -23,18 +21,6 @@ using Fields = QList<QPair<QString, QString>>;
 QByteArray crlf(QByteArray text) {
     return text.replace("\n", "\r\n");
 }
-
-// The operator of these tests, which can also change the files while its box is up, as an
-// operator fixing the cause before answering Retry would.
-class FixingOperator : public ScriptedOperator {
-public:
-    std::function<void()> onMessage;
-    int message(const QString& text, const QString& title, Icon icon, Buttons buttons) override {
-        if (onMessage)
-            onMessage();
-        return ScriptedOperator::message(text, title, icon, buttons);
-    }
-};
 
 } // namespace
 
@@ -74,7 +60,7 @@ private:
     TestHome home_;
     FixedClock clock_{QDateTime(QDate(2024, 3, 5), QTime(10, 0))};
     CrontabGuard guard_;
-    FixingOperator operator_;
+    ScriptedOperator operator_;
 };
 
 void TestCopiar::initTestCase() {

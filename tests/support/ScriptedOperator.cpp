@@ -10,6 +10,8 @@ QList<ScriptedOperator::Call> ScriptedOperator::messages() const {
 
 int ScriptedOperator::message(const QString& text, const QString& title, Icon icon,
                               Buttons buttons) {
+    if (onMessage)
+        onMessage();
     calls_.append({QStringLiteral("message"), text, title, icon, buttons, {}});
     if (!answers_.isEmpty())
         return answers_.dequeue();

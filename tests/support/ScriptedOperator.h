@@ -5,6 +5,8 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
+
 // An operator for tests: records every call and returns queued answers. With no answer
 // queued it answers as the no-display operator does (Abort, No, Cancel, empty text).
 class ScriptedOperator : public Operator {
@@ -20,6 +22,10 @@ public:
 
     ScriptedOperator() { Operator::install(this); }
     ~ScriptedOperator() override { Operator::install(nullptr); }
+
+    // Runs while a message box is up, before it is answered: a test changes the files there
+    // as an operator fixing the cause before answering Retry would.
+    std::function<void()> onMessage;
 
     void queueAnswer(int answer) { answers_.enqueue(answer); }
     void queueText(const QString& text) { texts_.enqueue(text); }

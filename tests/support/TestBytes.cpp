@@ -1,5 +1,7 @@
 #include "support/TestBytes.h"
 
+#include "util/Ansi.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -14,4 +16,11 @@ QByteArray randomBytes(qint64 size, quint32 seed) {
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray ansiLines(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += Ansi::encode(line) + "\r\n";
+    return bytes;
 }
