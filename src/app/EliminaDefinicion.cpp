@@ -3,6 +3,7 @@
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/DefinitionListing.h"
 #include "platform/CronScheduler.h"
+#include "script/TaskSchedule.h"
 #include "util/PathResolver.h"
 #include "util/RetryStep.h"
 
@@ -10,9 +11,6 @@
 #include <QFileInfo>
 
 namespace {
-
-const char* const kTaskSuffixes[] = {"",        "_LUNES",   "_MARTES", "_MIERCOLES",
-                                     "_JUEVES", "_VIERNES", "_SABADO", "_DOMINGO"};
 
 bool removeIfPresent(const QString& path, QString* error) {
     QFile file(PathResolver::resolve(path));
@@ -31,10 +29,9 @@ bool stemStillListed(const QString& stem) {
 
 bool removeTasks(const QString& stem, QString* error) {
     CronScheduler scheduler;
-    for (const char* suffix : kTaskSuffixes) {
+    for (const QString& name : TaskSchedule::taskNames(stem)) {
         QString failure;
-        if (!scheduler.remove(stem + QLatin1String(suffix), &failure) &&
-            failure != CronScheduler::notFoundError()) {
+        if (!scheduler.remove(name, &failure) && failure != CronScheduler::notFoundError()) {
             *error = failure;
             return false;
         }

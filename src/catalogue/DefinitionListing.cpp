@@ -1,6 +1,5 @@
 #include "catalogue/DefinitionListing.h"
 
-#include "catalogue/CatalogueError.h"
 #include "catalogue/Definicion.h"
 #include "catalogue/ObtieneDato.h"
 #include "util/Ansi.h"
@@ -525,11 +524,18 @@ private:
         if (fd < 0)
             return false;
         struct stat st;
-        if (changed && ::fstat(fd, &st) == 0)
-            // In UTC: a local time would ask the system for the time zone at every file.
-            *changed = QDateTime::fromMSecsSinceEpoch(
-                qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
-        bytes->resize(4096);
+        // The size known at the open tells when the file has been read whole; a short read
+        // alone does not (a network or FUSE folder may give less than asked mid-file). Without
+        // a size, only a read that gives nothing ends the file.
+        std::size_t whole = 0;
+        if (::fstat(fd, &st) == 0) {
+            whole = std::size_t(st.st_size);
+            if (changed)
+                // In UTC: a local time would ask the system for the time zone at every file.
+                *changed = QDateTime::fromMSecsSinceEpoch(
+                    qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
+        }
+        bytes->resize(std::max<std::size_t>(4096, whole + 1));
         std::size_t used = 0;
         bool ok = true;
         for (;;) {
@@ -544,9 +550,7 @@ private:
                 break;
             }
             used += std::size_t(n);
-            // A plain file that gives less than asked has ended: asking again only to be
-            // told so would cost a call per file.
-            if (std::size_t(n) < room)
+            if (whole > 0 && used >= whole && std::size_t(n) < room)
                 break;
         }
         ::close(fd);
@@ -568,17 +572,6 @@ private:
 constexpr int kRun = 64;
 
 } // namespace
-
-DefinitionListing::Kind DefinitionListing::kindOf(const QString& nombre) {
-    try {
-        return kindFromValues(ObtieneDato(nombre, QStringLiteral("DRIVE")),
-                              ObtieneDato(nombre, QStringLiteral("DROPBOX")),
-                              ObtieneDato(nombre, QStringLiteral("USAFTP")));
-    } catch (const CatalogueError&) {
-        // The name read need not match a header file; such an entry shows as a folder.
-        return Kind::Folder;
-    }
-}
 
 QString DefinitionListing::folder() {
     return PathResolver::resolve(ProgramFolder::datos());

@@ -68,8 +68,4 @@ QString folder();
 void readInBatches(const QString& datosFolder, const std::function<void(QList<Row>&&)>& deliver,
                    const std::atomic<bool>* stop = nullptr, int workers = 0);
 
-// The kind as ObtieneDato tells it for the name: Google Drive, then Dropbox, then FTP, each
-// overriding the one before. A name whose header cannot be read is a folder.
-Kind kindOf(const QString& nombre);
-
 } // namespace DefinitionListing

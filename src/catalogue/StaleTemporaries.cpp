@@ -2,6 +2,7 @@
 
 #include "util/AtomicFile.h"
 #include "util/Clock.h"
+#include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
 #include "util/Utilidades.h"
 
@@ -16,7 +17,8 @@ constexpr qint64 kMinimumAgeSeconds = 60;
 int StaleTemporaries::removeFrom(const QString& folder, const QDateTime& now) {
     const QDateTime limit = now.addSecs(-kMinimumAgeSeconds);
     int removed = 0;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden);
+    const QFileInfoList entries =
+        QDir(PathResolver::resolve(folder)).entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& entry : entries) {
         // A link is never one of ours: the writer creates plain files only.
         if (entry.isSymLink() || !AtomicFile::isTemporaryName(entry.fileName()))

@@ -108,10 +108,13 @@ void FtpCertificateCheck::begin(const QString& host, const QString& trustedKey,
 }
 
 void FtpCertificateCheck::install(CURL* curl) {
+    // Only a libcurl built on OpenSSL hands its context over. Any other keeps its own strict
+    // verification, so that nothing goes unchecked: then only authority-vouched servers pass.
+    if (curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &prepareContext) != CURLE_OK ||
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this) != CURLE_OK)
+        return;
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &prepareContext);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
 }
 
 bool FtpCertificateCheck::judge(bool authorityVouches, Seen seen) {

@@ -19,11 +19,3 @@ void FtpTrust::trust(const QString& server, const QString& keyFingerprint) {
     settings->endGroup();
     settings->sync();
 }
-
-QString FtpTrust::storeFile() {
-    return SettingsStore::open()->fileName();
-}
-
-QString FtpTrust::storeSection() {
-    return kSection;
-}

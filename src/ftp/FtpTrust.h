@@ -10,7 +10,4 @@ namespace FtpTrust {
 // The key trusted for `server`, or an empty text.
 QString trustedKey(const QString& server);
 void trust(const QString& server, const QString& keyFingerprint);
-// Where the keys are kept and under which section, for the texts that tell how to undo one.
-QString storeFile();
-QString storeSection();
 } // namespace FtpTrust

@@ -83,14 +83,9 @@ private:
 // generation cut short must leave the previous file whole, never part of a new one.
 bool writeWhole(const QString& path, const Lines& lines) {
     const QByteArray bytes = lines.bytes();
-    return runStep([&](QString* error) {
-               QString reason;
-               if (LineFile::saveWhole(path, bytes, &reason))
-                   return true;
-               *error = QStringLiteral("No se puede escribir el archivo %1: %2.")
-                            .arg(shown(path), reason);
-               return false;
-           }) != StepOutcome::Aborted;
+    // The writer's reason names the file and the cause in a whole sentence.
+    return runStep([&](QString* error) { return LineFile::saveWhole(path, bytes, error); }) !=
+           StepOutcome::Aborted;
 }
 
 class Generation {

@@ -52,12 +52,17 @@ TaskSchedule TaskSchedule::from(const Definicion& d) {
     return s;
 }
 
+QStringList TaskSchedule::taskNames(const QString& stem) {
+    QStringList out{stem};
+    for (const DayField& day : kDays)
+        out << stem + QLatin1String(day.suffix);
+    return out;
+}
+
 QStringList TaskSchedule::lines(const QString& stem, const QString& script) const {
     QStringList out;
-    out << QStringLiteral("SCHTASKS /delete /tn ") + stem + QStringLiteral(" /f ");
-    for (const DayField& day : kDays)
-        out << QStringLiteral("SCHTASKS /delete /tn ") + stem + QLatin1String(day.suffix) +
-                   QStringLiteral(" /f ");
+    for (const QString& name : taskNames(stem))
+        out << QStringLiteral("SCHTASKS /delete /tn ") + name + QStringLiteral(" /f ");
     const QString action = ProcesaDestino(script);
     if (daily) {
         out << QStringLiteral("SCHTASKS /Create /TN ") + stem + QStringLiteral(" /SC DAILY /ST ") +

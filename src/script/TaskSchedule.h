@@ -23,6 +23,9 @@ struct TaskSchedule {
 
     static TaskSchedule from(const Definicion& d);
 
+    // Every task name a definition of this stem may have: the daily one, then one per day.
+    static QStringList taskNames(const QString& stem);
+
     // The task script's lines, deletions first. `script` is the backup script's path.
     QStringList lines(const QString& stem, const QString& script) const;
 };
