@@ -11,6 +11,11 @@ QChar firstUnencodable(const QString& value) {
     return {};
 }
 
+// "-x_BCK.RAR" on the RAR line, like any word after the command, would be taken for a switch.
+bool startsLikeAnOption(const QString& word) {
+    return word.trimmed().startsWith(QLatin1Char('-'));
+}
+
 } // namespace
 
 QString CatalogueValue::problem(const QString& value) {
@@ -37,9 +42,7 @@ QString CatalogueValue::nameProblem(const QString& nombre) {
         return QStringLiteral("Debe ingresar el nombre de la definición.");
     if (nombre == QLatin1String(".") || nombre == QLatin1String(".."))
         return QStringLiteral("El nombre «%1» no es válido para una definición.").arg(nombre);
-    // "-x_BCK.RAR" on the RAR line, like any word after the command, would be taken for a
-    // switch.
-    if (nombre.trimmed().startsWith(QLatin1Char('-')))
+    if (startsLikeAnOption(nombre))
         return QStringLiteral("El nombre «%1» no es válido: no puede empezar por «-», que las "
                               "órdenes tomarían por una opción.")
             .arg(nombre);
@@ -51,4 +54,12 @@ QString CatalogueValue::nameProblem(const QString& nombre) {
                 .arg(nombre);
     }
     return problem(nombre);
+}
+
+QString CatalogueValue::archiveNameProblem(const QString& zipName) {
+    if (startsLikeAnOption(zipName))
+        return QStringLiteral("El nombre de archivo «%1» no es válido: no puede empezar por «-», "
+                              "que las órdenes tomarían por una opción.")
+            .arg(zipName);
+    return {};
 }

@@ -14,4 +14,7 @@ QString problem(const QString& value);
 // A definition name becomes part of file names and of command lines.
 QString nameProblem(const QString& nombre);
 
+// The archive's own name stands, like the definition's, as a word of the RAR line.
+QString archiveNameProblem(const QString& zipName);
+
 } // namespace CatalogueValue

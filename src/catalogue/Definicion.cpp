@@ -123,6 +123,9 @@ QString Definicion::problem() const {
     const QString name = CatalogueValue::nameProblem(Nombre);
     if (!name.isEmpty())
         return name;
+    const QString archive = CatalogueValue::archiveNameProblem(ZipName);
+    if (!archive.isEmpty())
+        return archive;
     for (const Field& f : kFields) {
         const QString& value = this->*(f.member);
         QString p = CatalogueValue::problem(value);

@@ -31,8 +31,13 @@ constexpr long acceptTimeoutMs = 30000;
 // A transfer that moves nothing for this long counts as broken off.
 constexpr long stalledSeconds = 60;
 constexpr long uploadBufferSize = 256 * 1024;
-// How long a closed connection waits for the server to close its side once all is delivered.
+// How long a closed connection waits for the server to close its side once all is delivered,
+// and for its next acknowledgement while some of ours is still on the way.
 constexpr int closeGraceMs = 2000;
+constexpr int closeAckMs = 10000;
+// What a closing connection still takes from the server: its TLS close and session tickets,
+// not the rest of a download given up on.
+constexpr qint64 closeDrainLimit = 64 * 1024;
 
 // The texts a Spanish Windows shows for these numbers.
 QString systemMessage(quint32 code) {
@@ -212,15 +217,16 @@ int closeGracefully(void*, curl_socket_t fd) {
         return ::close(fd);
     QDeadlineTimer quiet(closeGraceMs);
     int lastQueued = -1;
+    qint64 drained = 0;
     char sink[4096];
     for (;;) {
-        // Bytes the server has not acknowledged yet still count as progress.
+        // Each acknowledgement of bytes still on the way gives the server more time; a queue
+        // that does not shrink does not.
         int queued = 0;
         ::ioctl(fd, SIOCOUTQ, &queued);
-        if (queued != lastQueued) {
-            lastQueued = queued;
-            quiet.setRemainingTime(queued > 0 ? stalledSeconds * 1000 : closeGraceMs);
-        }
+        if (lastQueued < 0 || queued < lastQueued)
+            quiet.setRemainingTime(queued > 0 ? closeAckMs : closeGraceMs);
+        lastQueued = queued;
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, int(qMin<qint64>(quiet.remainingTime(), 200)));
         if (ready < 0 && errno != EINTR)
@@ -229,8 +235,13 @@ int closeGracefully(void*, curl_socket_t fd) {
             const ssize_t got = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
                 break;
-            if (got > 0)
-                quiet.setRemainingTime(closeGraceMs);
+            if (got > 0) {
+                drained += got;
+                if (drained > closeDrainLimit)
+                    break;
+                if (queued == 0)
+                    quiet.setRemainingTime(closeGraceMs);
+            }
         }
         if (quiet.hasExpired())
             break;

@@ -480,10 +480,17 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context) {
     Copier copier(context, options, dstStat);
 
     if (!source.file.isEmpty()) {
-        Fd in(::open(QFile::encodeName(source.file).constData(), O_RDONLY | O_CLOEXEC));
+        // Non-blocking, so a file swapped for a FIFO since it was found cannot hang us.
+        Fd in(::open(QFile::encodeName(source.file).constData(),
+                     O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
         struct stat st;
         if (!in.valid() || ::fstat(in.get(), &st) != 0) {
             copier.fail(source.file, describeErrno(errno));
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            copier.fail(source.file, QStringLiteral("es %1, no un archivo")
+                                         .arg(CommandSupport::describeSpecialFile(st.st_mode)));
             return false;
         }
         DestinationNames names(dstDir.get(), true);

@@ -53,7 +53,8 @@ int countDestinationFiles(const QString& destino) {
     return count;
 }
 
-bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino) {
+bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino,
+                 QByteArray* output) {
     progress.setRunValue(0);
     const QString runningText = QStringLiteral("REALIZANDO COPIA DE SEGURIDAD DE [") + Cual +
                                 QStringLiteral("]. ESPERE POR FAVOR...");
@@ -71,9 +72,12 @@ bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Dest
                      [&] { transcript += process.readAll(); });
     process.start(interpreterPath(), {script});
     if (!process.waitForStarted()) {
-        saveTranscript(Cual, QStringLiteral("No se pudo iniciar %1: %2\n")
-                                 .arg(interpreterPath(), process.errorString())
-                                 .toUtf8());
+        transcript = QStringLiteral("No se pudo iniciar %1: %2\n")
+                         .arg(interpreterPath(), process.errorString())
+                         .toUtf8();
+        saveTranscript(Cual, transcript);
+        if (output)
+            *output = transcript;
         GrabaLog(Cual, kFailedStatus, QString());
         return false;
     }
@@ -93,6 +97,8 @@ bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Dest
     const int count = succeeded ? countDestinationFiles(Destino) : 0;
     progress.setRunValue(80);
     saveTranscript(Cual, transcript);
+    if (output)
+        *output = transcript;
     if (succeeded) {
         GrabaLog(Cual, QStringLiteral("CORRECTO. %1 Archivos.").arg(count), QString());
         progress.showRunText(QStringLiteral("COPIA DE SEGURIDAD DE [") + Cual +

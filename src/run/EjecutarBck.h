@@ -11,8 +11,9 @@
 //
 // What tarvex-cmd printed is kept in Datos as NAME_Salida.txt, so the operator can see why
 // a run failed; a script that did not succeed is logged as "Error al Procesar". Returns true
-// when the script ran and succeeded.
-bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino);
+// when the script ran and succeeded. `output`, when given, gets that same transcript.
+bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino,
+                 QByteArray* output = nullptr);
 
 // The number of ordinary files the destination names when taken as a file pattern: with a
 // trailing separator every file directly in that folder, otherwise the files matching its

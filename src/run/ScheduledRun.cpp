@@ -66,12 +66,11 @@ int runScheduled(const QString& script, const std::function<int(const QString&)>
         // nothing to count.
     }
     Unwatched progress;
-    const bool succeeded = EjecutarBck(progress, nombre, destino);
-    QFile transcript(PathResolver::resolve(runTranscriptPath(nombre)));
-    if (transcript.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = transcript.readAll();
-        std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-        std::fflush(stdout);
-    }
+    // What the run printed goes on to cron's mail even when its transcript file could not be
+    // written: a full disk must not pass off the previous run's text as this one's.
+    QByteArray transcript;
+    const bool succeeded = EjecutarBck(progress, nombre, destino, &transcript);
+    std::fwrite(transcript.constData(), 1, std::size_t(transcript.size()), stdout);
+    std::fflush(stdout);
     return succeeded ? 0 : 1;
 }

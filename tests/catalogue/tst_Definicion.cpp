@@ -160,6 +160,10 @@ void tst_Definicion::refusesWhatCannotBeStored_data() {
             << QStringLiteral("El nombre «%1» no es válido: no puede empezar por «-», que las "
                               "órdenes tomarían por una opción.")
                    .arg(QString::fromLatin1(name));
+    QTest::newRow("archive name, an option")
+        << QStringLiteral("ZIPNAME") << QStringLiteral("-semanal")
+        << QStringLiteral("El nombre de archivo «-semanal» no es válido: no puede empezar por "
+                          "«-», que las órdenes tomarían por una opción.");
     QTest::newRow("blank name") << QStringLiteral("NOMBRE") << QStringLiteral("  ")
                                 << QStringLiteral("Debe ingresar el nombre de la definición.");
     QTest::newRow("dot dot") << QStringLiteral("NOMBRE") << QStringLiteral("..")

@@ -469,7 +469,10 @@ void tst_FrmBckNew::roundTrip() {
         d.UserRed = text(10);
         d.PassRed = text(10);
         d.ServerRed = text(10);
+        // An archive name may not start with "-", which the RAR line would take for a switch.
         d.ZipName = text(10);
+        while (d.ZipName.startsWith(QLatin1Char('-')))
+            d.ZipName = d.ZipName.mid(1).trimmed();
         d.ZipPass = text(10);
         d.Auto = flag();
         d.Manual = yes(d.Auto == QLatin1String("NO"));
