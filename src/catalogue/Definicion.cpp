@@ -154,3 +154,7 @@ bool Definicion::save(QString* error) const {
 bool Definicion::isYes(const QString& flag) {
     return flag.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
 }
+
+bool Definicion::isManualOnly() const {
+    return isYes(Manual.trimmed()) && !isYes(Auto.trimmed());
+}

@@ -74,5 +74,9 @@ struct Definicion {
 
     static bool isYes(const QString& flag);
 
+    // Saved as manual ("MANUAL:" yes, "AUTO:" not yes): no task runs it, whatever its
+    // schedule says. The flags are read with blanks around them dropped.
+    bool isManualOnly() const;
+
     bool operator==(const Definicion&) const = default;
 };

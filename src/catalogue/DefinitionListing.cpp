@@ -109,6 +109,22 @@ bool holdsKey(const char* line, std::size_t size, const char* const* keys) {
     return false;
 }
 
+// The line starting at `*at` (its `size` without the line end) as the line files split
+// them: at CR LF, a lone CR or a lone LF. `*at` moves past the line end.
+const char* nextLine(const char** at, const char* end, std::size_t* size) {
+    const char* line = *at;
+    const char* lineEnd = line;
+    while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
+        ++lineEnd;
+    *size = std::size_t(lineEnd - line);
+    if (lineEnd < end && *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n')
+        ++lineEnd;
+    if (lineEnd < end)
+        ++lineEnd;
+    *at = lineEnd;
+    return line;
+}
+
 // The fields of a line file, taken one line at a time by the shared field rule, so a reader
 // that has what it wants stops without decoding the rest. A line without a colon holds no
 // key and is passed over: none of the readers here looks at such a field.
@@ -122,16 +138,8 @@ public:
         while (pending_.isEmpty()) {
             if (at_ >= end_)
                 return false;
-            const char* lineEnd = at_;
-            while (lineEnd < end_ && *lineEnd != '\r' && *lineEnd != '\n')
-                ++lineEnd;
-            const char* line = at_;
-            const std::size_t size = std::size_t(lineEnd - line);
-            at_ = lineEnd;
-            if (at_ < end_ && *at_ == '\r' && at_ + 1 < end_ && at_[1] == '\n')
-                ++at_;
-            if (at_ < end_)
-                ++at_;
+            std::size_t size = 0;
+            const char* line = nextLine(&at_, end_, &size);
             if (!std::memchr(line, ':', size) || (filter && !holdsKey(line, size, filter)))
                 continue;
             pending_ = LineFile::parseFields(ansi().decode(line, qsizetype(size)));
@@ -248,14 +256,8 @@ public:
         const char* at = bytes.data();
         const char* const end = at + bytes.size();
         while (at < end && !decided_) {
-            const char* line = at;
-            while (at < end && *at != '\r' && *at != '\n')
-                ++at;
-            const std::size_t size = std::size_t(at - line);
-            if (at < end && *at == '\r' && at + 1 < end && at[1] == '\n')
-                ++at;
-            if (at < end)
-                ++at;
+            std::size_t size = 0;
+            const char* line = nextLine(&at, end, &size);
             if (!std::memchr(line, ':', size))
                 continue;
             const char* field = line;
@@ -358,8 +360,7 @@ private:
         constexpr quint32 kDaily = 0b1111; // and TODOSDIAS, HSTODOSDIAS
         if ((seen_ & kManualAuto) != kManualAuto)
             return false;
-        if (Definicion::isYes(schedule_->Manual.trimmed()) &&
-            !Definicion::isYes(schedule_->Auto.trimmed()))
+        if (schedule_->isManualOnly())
             return true;
         return (seen_ & kDaily) == kDaily && Definicion::isYes(schedule_->TodosDias.trimmed());
     }
@@ -418,25 +419,26 @@ public:
         // The kind and the schedule come from the header of the name read, which is usually
         // this very file; then its lines already read serve, else that other header is read.
         const int other = find(row.nombre + QStringLiteral("_CAB.txt"));
-        auto schedule = std::make_shared<Definicion>();
-        if (other == header) {
-            row.kind = kindFromLines(fields);
-            ScheduleReader(schedule.get()).read(bytes);
-        } else if (other >= 0) {
-            std::vector<char> otherBytes;
+        std::vector<char> otherBytes;
+        std::optional<Fields> otherFields;
+        const std::vector<char>* sourceBytes = &bytes;
+        Fields* source = &fields;
+        if (other != header) {
             changed = QDateTime();
-            if (readFile(other, &otherBytes, &changed)) {
-                Fields otherFields(otherBytes.data(), otherBytes.size());
-                row.kind = kindFromLines(otherFields);
-                ScheduleReader(schedule.get()).read(otherBytes);
-            }
-        } else {
-            changed = QDateTime();
+            sourceBytes = &otherBytes;
+            source = other >= 0 && readFile(other, &otherBytes, &changed)
+                         ? &otherFields.emplace(otherBytes.data(), otherBytes.size())
+                         : nullptr;
         }
         // Only a schedule asks when things happened.
-        const bool scheduled = !(Definicion::isYes(schedule->Manual.trimmed()) &&
-                                 !Definicion::isYes(schedule->Auto.trimmed()));
-        row.schedule = std::move(schedule);
+        bool scheduled = false;
+        if (source) {
+            row.kind = kindFromLines(*source);
+            auto schedule = std::make_shared<Definicion>();
+            ScheduleReader(schedule.get()).read(*sourceBytes);
+            scheduled = !schedule->isManualOnly();
+            row.schedule = std::move(schedule);
+        }
         if (scheduled)
             row.savedAt = changed;
         const int log = find(row.nombre + QStringLiteral("_LOG.txt"));

@@ -628,12 +628,6 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     utf8_ = true;
     mlsd_ = false;
 
-    // Every login starts on a fresh handle, so that no connection or TLS session of an
-    // earlier login is taken up again without a handshake judged under this one's rules.
-    curl_easy_cleanup(curl_);
-    curl_ = nullptr;
-    if (!ensureHandle())
-        return false;
     tlsInfo_ = TlsInfo();
     tlsInfo_.server =
         (host_.contains(QLatin1Char(':')) ? QLatin1Char('[') + host_ + QLatin1Char(']')
@@ -687,8 +681,10 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
 }
 
 void cFTP::CloseConnection() {
-    // The connection lives in the handle's cache; only dropping the handle closes it.
-    if (curl_ && connected_) {
+    // The connection lives in the handle's cache; only dropping the handle closes it. A
+    // failed login's handle goes too: every login starts on a fresh one, so that no connection
+    // or TLS session of an earlier login is taken up without a handshake judged anew.
+    if (curl_) {
         curl_easy_cleanup(curl_);
         curl_ = nullptr;
         ensureHandle();

@@ -17,6 +17,9 @@ namespace {
 
 const QByteArray kMarker = QByteArrayLiteral("# tarvex:");
 const QByteArray kScheduledOption = QByteArrayLiteral("--programada");
+// The session's variables a scheduled run is given, so that it sees the same data and
+// settings as the program that scheduled it.
+const char* const kPassedOn[] = {"TARVEX_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
 
 QString crontabProgram() {
     const QString custom = qEnvironmentVariable("TARVEX_CRONTAB");
@@ -87,9 +90,8 @@ bool CronScheduler::parseTime(const QString& text, int* hour, int* minute) {
 
 QByteArray CronScheduler::lineFor(const Task& task) {
     QByteArray command;
-    // A scheduled run must see the same data and settings as the program that scheduled it;
     // cron's environment has none of the session's.
-    for (const char* name : {"TARVEX_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+    for (const char* name : kPassedOn) {
         const QString value = qEnvironmentVariable(name);
         if (!value.isEmpty())
             command += QByteArray(name) + '=' + shellQuoted(value) + ' ';
@@ -109,12 +111,18 @@ bool CronScheduler::isLineOf(const QByteArray& line, const QString& name) {
     // Only a line in exactly the form lineFor writes is ours: a person's line that merely
     // ends in a marker (other spacing or letter case, a comment) is foreign and stays. Lines
     // written before scheduled runs were recorded lack the option and are ours all the same.
-    static const QString quoted = QStringLiteral("'[^']*'(?:\\\\''[^']*')*");
-    static const QRegularExpression ours(
-        QStringLiteral("^\\d{1,2} \\d{1,2} \\* \\* [0-9*,]+ "
-                       "(?:(?:TARVEX_HOME|XDG_CONFIG_HOME|XDG_DATA_HOME)=%1 )*(%1)(?: "
-                       "--programada)? %1 # tarvex:(.*)$")
-            .arg(quoted));
+    static const QRegularExpression ours = [] {
+        const QString quoted = QStringLiteral("'[^']*'(?:\\\\''[^']*')*");
+        QStringList names;
+        for (const char* name : kPassedOn)
+            names << QString::fromLatin1(name);
+        return QRegularExpression(
+            QStringLiteral("^\\d{1,2} \\d{1,2} \\* \\* [0-9*,]+ (?:(?:%1)=%2 )*(%2)(?: %3)? %2 "
+                           "%4(.*)$")
+                .arg(names.join(QLatin1Char('|')), quoted,
+                     QRegularExpression::escape(QString::fromLatin1(kScheduledOption)),
+                     QRegularExpression::escape(QString::fromLatin1(kMarker))));
+    }();
     const QRegularExpressionMatch match = ours.match(QString::fromUtf8(line));
     return match.hasMatch() && match.captured(1).endsWith(QLatin1String("/tarvex-cmd'")) &&
            match.captured(2).compare(name, Qt::CaseInsensitive) == 0;

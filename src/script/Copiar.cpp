@@ -65,23 +65,9 @@ bool makeFolder(const QString& path, QString* error) {
     return false;
 }
 
-// The lines of one generated file (Windows-1252, CR LF), gathered before the file is written.
-class Lines {
-public:
-    void add(const QString& line) {
-        text_ += line;
-        text_ += QLatin1String("\r\n");
-    }
-    bool isEmpty() const { return text_.isEmpty(); }
-    QByteArray bytes() const { return Ansi::encode(text_); }
-
-private:
-    QString text_;
-};
-
 // Replaces a generated file in one piece: cron may start the script at any moment, and a
 // generation cut short must leave the previous file whole, never part of a new one.
-bool writeWhole(const QString& path, const Lines& lines) {
+bool writeWhole(const QString& path, const LineFile::Writer& lines) {
     const QByteArray bytes = lines.bytes();
     // The writer's reason names the file and the cause in a whole sentence.
     return runStep([&](QString* error) { return LineFile::saveWhole(path, bytes, error); }) !=
@@ -109,8 +95,9 @@ private:
     Definicion definicion_;
     ScriptValues v_;
     QList<SelectionList::Entry> entries_;
-    Lines script_;
-    Lines ftp_;
+    // The lines of each generated file (Windows-1252, CR LF), gathered before it is written.
+    LineFile::Writer script_;
+    LineFile::Writer ftp_;
     QString scriptPath_;
 };
 
@@ -170,27 +157,27 @@ bool Generation::readSelection() {
 }
 
 void Generation::buildScript() {
-    script_.add(QStringLiteral("@ECHO OFF"));
+    script_.plain(QStringLiteral("@ECHO OFF"));
     if (!v_.antes.isEmpty())
-        script_.add(QStringLiteral("start ") + v_.antes);
-    script_.add(QStringLiteral("CD ") + ProcesaDestino(ProgramFolder::datos()));
+        script_.plain(QStringLiteral("start ") + v_.antes);
+    script_.plain(QStringLiteral("CD ") + ProcesaDestino(ProgramFolder::datos()));
     if (v_.ftp) {
-        ftp_.add(QStringLiteral("ftp"));
-        ftp_.add(QStringLiteral("open ") + v_.servidor);
-        ftp_.add(QStringLiteral("user ") + v_.usuario + QLatin1Char(' ') + v_.clave);
-        ftp_.add(QStringLiteral("cd ") + v_.destino);
-        ftp_.add(QStringLiteral("binary "));
+        ftp_.plain(QStringLiteral("ftp"));
+        ftp_.plain(QStringLiteral("open ") + v_.servidor);
+        ftp_.plain(QStringLiteral("user ") + v_.usuario + QLatin1Char(' ') + v_.clave);
+        ftp_.plain(QStringLiteral("cd ") + v_.destino);
+        ftp_.plain(QStringLiteral("binary "));
     }
     buildCopyLines();
     if (!v_.despues.isEmpty())
-        script_.add(QStringLiteral("start ") + v_.despues);
+        script_.plain(QStringLiteral("start ") + v_.despues);
     if (v_.informe)
-        script_.add(QStringLiteral("start ") +
-                    ProcesaDestino(AgregaBarra(ProgramFolder::executableDir()) +
-                                   QStringLiteral("TARVEX.EXE")) +
-                    QStringLiteral(" @/") + v_.stem);
+        script_.plain(QStringLiteral("start ") +
+                      ProcesaDestino(AgregaBarra(ProgramFolder::executableDir()) +
+                                     QStringLiteral("TARVEX.EXE")) +
+                      QStringLiteral(" @/") + v_.stem);
     if (v_.apagar)
-        script_.add(QStringLiteral("shutdown -s -f -t 10"));
+        script_.plain(QStringLiteral("shutdown -s -f -t 10"));
 }
 
 void Generation::buildCopyLines() {
@@ -201,34 +188,34 @@ void Generation::buildCopyLines() {
             target += v_.carpetaFechada;
         const QString tail = QLatin1Char(' ') + target + switches;
         for (const SelectionList::Entry& entry : entries_)
-            script_.add(QStringLiteral("XCOPY ") + ProcesaDestino(entry.path) + tail);
+            script_.plain(QStringLiteral("XCOPY ") + ProcesaDestino(entry.path) + tail);
         return;
     }
     if (!v_.isRar())
         return;
     const QString archive = ProcesaDestino(v_.archivo + QStringLiteral(".RAR"));
-    script_.add(QStringLiteral("RAR a -r ") + archive + QStringLiteral(" @FUENTES_") + v_.stem +
-                QStringLiteral(".LST"));
+    script_.plain(QStringLiteral("RAR a -r ") + archive + QStringLiteral(" @FUENTES_") + v_.stem +
+                  QStringLiteral(".LST"));
     if (v_.ftp) {
-        ftp_.add(QStringLiteral("put ") + v_.archivo + QStringLiteral(".RAR"));
-        ftp_.add(QStringLiteral("quit "));
-        script_.add(QStringLiteral("ftp.exe -n -i -s:") + v_.stem +
-                    QStringLiteral("_comandos.txt"));
+        ftp_.plain(QStringLiteral("put ") + v_.archivo + QStringLiteral(".RAR"));
+        ftp_.plain(QStringLiteral("quit "));
+        script_.plain(QStringLiteral("ftp.exe -n -i -s:") + v_.stem +
+                      QStringLiteral("_comandos.txt"));
     } else {
-        script_.add(QStringLiteral("XCOPY ") + archive + QLatin1Char(' ') + v_.scriptDestino +
-                    switches);
+        script_.plain(QStringLiteral("XCOPY ") + archive + QLatin1Char(' ') + v_.scriptDestino +
+                      switches);
     }
-    script_.add(QStringLiteral("DEL ") + archive + QLatin1Char(' '));
+    script_.plain(QStringLiteral("DEL ") + archive + QLatin1Char(' '));
 }
 
 bool Generation::writeSourceList() {
     const QString path =
         ProgramFolder::datos() + QStringLiteral("FUENTES_") + v_.stem + QStringLiteral(".lst");
-    Lines list;
+    LineFile::Writer list;
     for (const SelectionList::Entry& entry : entries_)
-        list.add(entry.path);
+        list.plain(entry.path);
     // An empty selection has no list at all.
-    if (list.isEmpty())
+    if (list.bytes().isEmpty())
         return runStep([&](QString* error) { return removeIfPresent(path, error); }) !=
                StepOutcome::Aborted;
     return writeWhole(path, list);
@@ -236,9 +223,9 @@ bool Generation::writeSourceList() {
 
 bool Generation::registerTasks() {
     const QString path = datos(QStringLiteral("TAREAP_") + v_.stem + QStringLiteral(".cmd"));
-    Lines tasks;
+    LineFile::Writer tasks;
     for (const QString& line : TaskSchedule::from(definicion_).lines(v_.stem, scriptPath_))
-        tasks.add(line);
+        tasks.plain(line);
     if (!writeWhole(path, tasks))
         return false;
 

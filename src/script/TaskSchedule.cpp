@@ -37,7 +37,7 @@ TaskSchedule TaskSchedule::from(const Definicion& d) {
     TaskSchedule s;
     // A definition saved as manual keeps its schedule for the day it is automated again, but
     // none of it may run meanwhile: the copy is made by hand.
-    if (yes(d.Manual) && !yes(d.Auto))
+    if (d.isManualOnly())
         return s;
     s.daily = yes(d.TodosDias);
     if (s.daily) {
