@@ -169,10 +169,7 @@ QToolBar* FrmBck::toolbar() const {
 }
 
 QLineEdit* FrmBck::definitionNameEdit() const {
-    auto* self = const_cast<FrmBck*>(this);
-    const QString array = QStringLiteral("txtfields");
-    return qobject_cast<QLineEdit*>(ControlArray::member(
-        self, array, IndiceCampo(QStringLiteral("nombre"), ControlArray::members(self, array))));
+    return CampoTexto(const_cast<FrmBck*>(this), QStringLiteral("nombre"));
 }
 
 QString FrmBck::definitionNameField() const {

@@ -204,9 +204,7 @@ QString FrmBckNew::cloudFolder(Kind kind) const {
 }
 
 void FrmBckNew::focusTimeField(const QString& field, bool focus) {
-    const QList<QWidget*> fields = ControlArray::members(this, QStringLiteral("txtfields"));
-    auto* edit = qobject_cast<QLineEdit*>(
-        ControlArray::member(this, QStringLiteral("txtfields"), IndiceCampo(field, fields)));
+    QLineEdit* edit = CampoTexto(this, field);
     if (!edit)
         return;
     if (focus)

@@ -61,9 +61,7 @@ void TabDirectorios::setFolderMode(bool folders) {
 }
 
 QLineEdit* TabDirectorios::seleccionado() const {
-    const QList<QWidget*> fields = ControlArray::members(editor_, kFields);
-    return qobject_cast<QLineEdit*>(
-        ControlArray::member(editor_, kFields, IndiceCampo(QStringLiteral("Archivo"), fields)));
+    return CampoTexto(editor_, QStringLiteral("Archivo"), kFields);
 }
 
 void TabDirectorios::onDriveChanged() {

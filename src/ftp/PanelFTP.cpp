@@ -413,15 +413,11 @@ void PanelFTP::setBusy(bool busy) {
 }
 
 QLineEdit* PanelFTP::panelField(const QString& dataField) const {
-    const QList<QWidget*> members = ControlArray::members(frame_, kArray);
-    const int index = IndiceCampo(dataField, members);
-    return qobject_cast<QLineEdit*>(ControlArray::member(frame_, kArray, index));
+    return CampoTexto(frame_, dataField, kArray);
 }
 
 QLineEdit* PanelFTP::editorField(const QString& dataField) const {
-    const QList<QWidget*> members = ControlArray::members(editor_, kArray);
-    const int index = IndiceCampo(dataField, members);
-    return qobject_cast<QLineEdit*>(ControlArray::member(editor_, kArray, index));
+    return CampoTexto(editor_, dataField, kArray);
 }
 
 QWidget* PanelFTP::editorControl(const char* name) const {

@@ -17,6 +17,11 @@ int IndiceCampo(const QString& name, const QList<QWidget*>& array) {
     return -1;
 }
 
+QLineEdit* CampoTexto(QWidget* form, const QString& dataField, const QString& arrayName) {
+    return qobject_cast<QLineEdit*>(ControlArray::member(
+        form, arrayName, IndiceCampo(dataField, ControlArray::members(form, arrayName))));
+}
+
 void LimpiaCampos(QWidget* form, const QString& arrayName) {
     for (QWidget* w : ControlArray::members(form, arrayName)) {
         if (auto* edit = qobject_cast<QLineEdit*>(w))
