@@ -2,6 +2,7 @@
 
 #include "catalogue/Definicion.h"
 #include "catalogue/ObtieneDato.h"
+#include "catalogue/ReportFile.h"
 #include "util/Ansi.h"
 #include "util/KeyedLine.h"
 #include "util/LineFile.h"
@@ -370,20 +371,12 @@ private:
     bool decided_ = false;
 };
 
-// The result and message of the last e-mail report (NAME_Informe.txt). Its lines are read
-// whole: a message may hold commas.
+// The result and message of the last e-mail report.
 void readReportOutcome(const std::vector<char>& bytes, Row* row) {
-    const QString text = ansi().decode(bytes.data(), qsizetype(bytes.size()));
-    static const QString result = QStringLiteral("RESULTADO:");
-    static const QString message = QStringLiteral("MENSAJE:");
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.startsWith(result))
-            row->reportFailed = line.mid(result.size()).trimmed() == QLatin1String("Error");
-        else if (line.startsWith(message))
-            row->reportMessage = line.mid(message.size()).trimmed().toString();
-    }
+    const ReportFile::Outcome outcome =
+        ReportFile::read(ansi().decode(bytes.data(), qsizetype(bytes.size())));
+    row->reportFailed = outcome.failed;
+    row->reportMessage = outcome.message;
 }
 
 // The plain files of the data folder, listed once and opened relative to the folder's own
@@ -446,7 +439,7 @@ public:
         if (log >= 0 && readFile(log, &logBytes, scheduled ? &row.lastRun : nullptr))
             readRunLog(logBytes, &row);
         if (hasReports_) {
-            const int report = find(row.nombre + QStringLiteral("_Informe.txt"));
+            const int report = find(row.nombre + ReportFile::kSuffix);
             std::vector<char> reportBytes;
             if (report >= 0 && readFile(report, &reportBytes))
                 readReportOutcome(reportBytes, &row);
@@ -492,7 +485,7 @@ private:
             const QString& name = entries_[std::size_t(i)].name;
             exact_.insert(name, i);
             folded_.insert(name.toCaseFolded(), i);
-            if (name.endsWith(QLatin1String("_Informe.txt"), Qt::CaseInsensitive))
+            if (name.endsWith(ReportFile::kSuffix, Qt::CaseInsensitive))
                 hasReports_ = true;
             if (name.endsWith(QLatin1String("CAB.txt"), Qt::CaseInsensitive)) {
                 headers_.push_back(i);

@@ -7,4 +7,5 @@ target_sources(tarvex_core PRIVATE
   GeneralDate.h GeneralDate.cpp
   GrabaLog.h GrabaLog.cpp
   ObtieneDato.h ObtieneDato.cpp
+  ReportFile.h ReportFile.cpp
   SelectionList.h SelectionList.cpp)

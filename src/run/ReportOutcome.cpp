@@ -3,19 +3,12 @@
 #include "catalogue/CatalogueError.h"
 #include "catalogue/GeneralDate.h"
 #include "catalogue/ObtieneDato.h"
+#include "catalogue/ReportFile.h"
 #include "util/Clock.h"
 #include "util/LineFile.h"
 #include "util/Operator.h"
-#include "util/ProgramFolder.h"
 
 namespace {
-
-const QString kWhen = QStringLiteral("FECHA:");
-const QString kRecipient = QStringLiteral("DESTINATARIO:");
-const QString kResult = QStringLiteral("RESULTADO:");
-const QString kMessage = QStringLiteral("MENSAJE:");
-const QString kSent = QStringLiteral("Enviado");
-const QString kFailed = QStringLiteral("Error");
 
 // Passes everything on to the operator that was current, keeping the last message shown.
 class RecordingOperator : public Operator {
@@ -58,7 +51,7 @@ QString oneLine(const QString& text) {
 } // namespace
 
 QString ReportOutcome::path(const QString& nombre) {
-    return ProgramFolder::datos() + nombre + QStringLiteral("_Informe.txt");
+    return ReportFile::path(nombre);
 }
 
 bool ReportOutcome::recordAttempt(const QString& nombre, const std::function<bool()>& attempt) {
@@ -83,6 +76,7 @@ bool ReportOutcome::recordAttempt(const QString& nombre, const std::function<boo
 
 bool ReportOutcome::write(const QString& nombre, const Record& record) {
     LineFile::Writer writer;
+    using namespace ReportFile;
     writer.plain(kWhen + GeneralDate::format(record.when));
     writer.plain(kRecipient + oneLine(record.recipient));
     writer.plain(kResult + (record.sent ? kSent : kFailed));

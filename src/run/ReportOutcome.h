@@ -6,13 +6,7 @@
 #include <functional>
 
 // The report-only start runs detached from a script, where no one sees its messages: the
-// outcome of its last attempt is kept beside the run log, in NAME_Informe.txt, four plain
-// lines:
-//   FECHA:DATE TIME
-//   DESTINATARIO:the definition's report address
-//   RESULTADO:Enviado | Error
-//   MENSAJE:what the report said to the operator (Spanish), or that it was sent
-// The file is replaced as a whole on every attempt.
+// outcome of its last attempt is kept beside the run log, in NAME_Informe.txt (ReportFile).
 class ReportOutcome {
 public:
     struct Record {

@@ -1,0 +1,22 @@
+#include "catalogue/ReportFile.h"
+
+#include "util/ProgramFolder.h"
+
+#include <QList>
+
+QString ReportFile::path(const QString& nombre) {
+    return ProgramFolder::datos() + nombre + kSuffix;
+}
+
+ReportFile::Outcome ReportFile::read(QStringView text) {
+    Outcome outcome;
+    for (QStringView line : text.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.startsWith(kResult))
+            outcome.failed = line.mid(kResult.size()).trimmed() == kFailed;
+        else if (line.startsWith(kMessage))
+            outcome.message = line.mid(kMessage.size()).trimmed().toString();
+    }
+    return outcome;
+}
