@@ -3,7 +3,7 @@
 // interface up, so an "open" line cannot reach any server: every connection fails at once.
 
 #include "FuzzSandbox.h"
-#include "ftp/FtpExeCommand.h"
+#include "cmd/FtpExeCommand.h"
 
 #include <cerrno>
 #include <cstring>

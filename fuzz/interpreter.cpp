@@ -4,8 +4,8 @@
 // arguments, so the fuzzer cannot delete, copy or send anything.
 
 #include "FuzzSandbox.h"
-#include "platform/CdCommand.h"
-#include "platform/CommandInterpreter.h"
+#include "cmd/CdCommand.h"
+#include "cmd/CommandInterpreter.h"
 
 #include <cstdlib>
 

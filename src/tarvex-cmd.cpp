@@ -3,15 +3,15 @@
 // tarvex-cmd --programada SCRIPT: the task scheduler's run of a definition's script, recorded
 // in the definition's run log.
 
-#include "ftp/FtpExeCommand.h"
-#include "platform/CdCommand.h"
-#include "platform/CommandInterpreter.h"
-#include "platform/DelCommand.h"
-#include "platform/RarCommand.h"
-#include "platform/SchtasksCommand.h"
-#include "platform/ShutdownCommand.h"
-#include "platform/StartCommand.h"
-#include "platform/XcopyCommand.h"
+#include "cmd/FtpExeCommand.h"
+#include "cmd/CdCommand.h"
+#include "cmd/CommandInterpreter.h"
+#include "cmd/DelCommand.h"
+#include "cmd/RarCommand.h"
+#include "cmd/SchtasksCommand.h"
+#include "cmd/ShutdownCommand.h"
+#include "cmd/StartCommand.h"
+#include "cmd/XcopyCommand.h"
 #include "run/ScheduledRun.h"
 
 #include <QCoreApplication>

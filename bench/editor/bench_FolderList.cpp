@@ -3,8 +3,8 @@
 // listing the same folder with `ls -1a` in the same run.
 //   bench_FolderList [COUNT]   (default 50000)
 
-#include "editor/FileList.h"
-#include "editor/FolderList.h"
+#include "editor/pages/FileList.h"
+#include "editor/pages/FolderList.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,55 +4,49 @@
 
 #include <QTreeWidget>
 
-namespace {
-constexpr char kName[] = "tarvexListFill";
-}
-
 ListFill::ListFill(QTreeWidget* list) : QObject(list), list_(list) {
-    setObjectName(QLatin1String(kName));
     // The folder is found here: what it depends on is read on the interface thread only.
     const QString folder = DefinitionListing::folder();
-    reader_ = std::thread([this, folder] {
-        DefinitionListing::readInBatches(
-            folder,
-            [this](QList<DefinitionListing::Row>&& rows) { arrive(std::move(rows), false); },
-            &stop_);
-        arrive({}, true);
-    });
+    // Rows that arrive while the interface thread is busy wait in the inbox and join the list
+    // together, so a slow list gets fewer, larger additions instead of falling behind.
+    const auto arrive = [inbox = inbox_, this](AsyncTask::Task& task,
+                                               QList<DefinitionListing::Row>&& rows, bool last) {
+        const std::lock_guard lock(inbox->mutex);
+        inbox->pending.append(std::move(rows));
+        inbox->last = inbox->last || last;
+        if (!inbox->posted) {
+            inbox->posted = true;
+            task.post([this] { takeRows(); });
+        }
+    };
+    reader_ = AsyncTask::run(
+        this,
+        [folder, arrive](AsyncTask::Task& task) {
+            DefinitionListing::readInBatches(
+                folder,
+                [&](QList<DefinitionListing::Row>&& rows) { arrive(task, std::move(rows), false); },
+                task.stopFlag());
+            arrive(task, {}, true);
+        },
+        [] {});
 }
 
 ListFill::~ListFill() {
-    stop_ = true;
-    reader_.join();
-}
-
-ListFill* ListFill::of(const QTreeWidget* list) {
-    return list->findChild<ListFill*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
-}
-
-// Rows that arrive while the interface thread is busy wait here and join the list together,
-// so a slow list gets fewer, larger additions instead of falling behind.
-void ListFill::arrive(QList<DefinitionListing::Row>&& rows, bool last) {
-    const std::lock_guard lock(mutex_);
-    pending_.append(std::move(rows));
-    last_ = last_ || last;
-    if (!posted_) {
-        posted_ = true;
-        QMetaObject::invokeMethod(this, &ListFill::takeRows, Qt::QueuedConnection);
-    }
+    reader_->stop();
+    reader_->wait();
 }
 
 void ListFill::takeRows() {
     QList<DefinitionListing::Row> rows;
     bool last = false;
     {
-        const std::lock_guard lock(mutex_);
-        rows.swap(pending_);
-        last = last_;
-        posted_ = false;
+        const std::lock_guard lock(inbox_->mutex);
+        rows.swap(inbox_->pending);
+        last = inbox_->last;
+        inbox_->posted = false;
     }
     appendListRows(list_, rows);
-    if (last) {
+    if (last && !done_) {
         done_ = true;
         emit finished();
     }

@@ -15,6 +15,11 @@ namespace {
 
 using DefinitionListing::Kind;
 
+// The last fill started on the list in the background, or nullptr; the list owns it.
+ListFill* fillOf(const QTreeWidget* list) {
+    return list->findChild<ListFill*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 // Kept on the list itself, so the order outlives resets of the columns and refills from any
 // caller.
 constexpr char kSortKey[] = "tarvexSortKey";
@@ -123,13 +128,13 @@ void LlenarListVW(QTreeWidget* list) {
         LlenarListVWInBackground(list);
         return;
     }
-    delete ListFill::of(list);
+    delete fillOf(list);
     list->clear();
     appendListRows(list, DefinitionListing::read());
 }
 
 void LlenarListVWInBackground(QTreeWidget* list) {
-    delete ListFill::of(list);
+    delete fillOf(list);
     list->clear();
     new ListFill(list);
 }
@@ -139,7 +144,7 @@ void fillNextInBackground(QTreeWidget* list) {
 }
 
 bool listFilling(const QTreeWidget* list) {
-    const ListFill* fill = ListFill::of(list);
+    const ListFill* fill = fillOf(list);
     return fill && !fill->isDone();
 }
 

@@ -4,6 +4,7 @@
 #include "catalogue/ObtieneDato.h"
 #include "catalogue/ReportFile.h"
 #include "util/Ansi.h"
+#include "util/AsyncTask.h"
 #include "util/KeyedLine.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
@@ -22,7 +23,6 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -585,8 +585,7 @@ void DefinitionListing::readInBatches(const QString& datosFolder,
     const std::vector<int>& headers = folder.headers();
     const int count = int(headers.size());
     if (workers <= 0)
-        workers =
-            count >= kParallelFrom ? std::max(1, int(std::thread::hardware_concurrency())) : 1;
+        workers = count >= kParallelFrom ? AsyncTask::cores() : 1;
     const int runs = (count + kRun - 1) / kRun;
     workers = std::min(workers, std::max(runs, 1));
 
@@ -623,15 +622,16 @@ void DefinitionListing::readInBatches(const QString& datosFolder,
             deliver(std::move(batch));
     };
 
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < workers; ++i)
-        helpers.emplace_back(readRuns, false);
-    while (nextRun.load() < runs && !stopped()) {
-        readRuns(true);
-        handOn();
-    }
-    for (std::thread& helper : helpers)
-        helper.join();
+    AsyncTask::parallel(workers, [&](int worker) {
+        if (worker > 0) {
+            readRuns(false);
+            return;
+        }
+        while (nextRun.load() < runs && !stopped()) {
+            readRuns(true);
+            handOn();
+        }
+    });
     if (!stopped())
         handOn();
 }

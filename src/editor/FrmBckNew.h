@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorState.h"
+#include "editor/model/EditorState.h"
 
 #include <QDialog>
 

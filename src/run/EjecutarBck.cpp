@@ -2,11 +2,12 @@
 
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/GrabaLog.h"
-#include "platform/CommandSupport.h"
+#include "cmd/CommandSupport.h"
 #include "platform/ProcessWait.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
+#include "util/SystemError.h"
 
 #include <QDir>
 #include <QProcess>

@@ -6,7 +6,6 @@
 #include "catalogue/Definicion.h"
 #include "catalogue/GrabaLog.h"
 #include "catalogue/SelectionList.h"
-#include "platform/CommandSupport.h"
 #include "script/ChildProcess.h"
 #include "script/ProcesaDestino.h"
 #include "script/ScriptValues.h"
@@ -18,6 +17,7 @@
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
 #include "util/RetryStep.h"
+#include "util/SystemError.h"
 #include "util/Utilidades.h"
 
 #include <QDir>
@@ -44,7 +44,7 @@ bool removeIfPresent(const QString& path, QString* error) {
     if (::unlink(QFile::encodeName(PathResolver::resolve(path)).constData()) == 0)
         return true;
     *error = QStringLiteral("No se puede eliminar el archivo %1: %2.")
-                 .arg(shown(path), CommandSupport::describeErrno(errno));
+                 .arg(shown(path), SystemError::describe(errno));
     return false;
 }
 
@@ -61,7 +61,7 @@ bool makeFolder(const QString& path, QString* error) {
     if (::mkdir(QFile::encodeName(resolved).constData(), 0777) == 0)
         return true;
     *error = QStringLiteral("No se puede crear la carpeta %1: %2.")
-                 .arg(shown(path), CommandSupport::describeErrno(errno));
+                 .arg(shown(path), SystemError::describe(errno));
     return false;
 }
 

@@ -1,4 +1,4 @@
-#include "editor/DriveList.h"
+#include "editor/pages/DriveList.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "EditorDriver.h"
 #include "app/FrmBck.h"
-#include "ftp/PanelFTP.h"
+#include "editor/pages/PanelFTP.h"
 #include "run/EjecutarBck.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedOperator.h"

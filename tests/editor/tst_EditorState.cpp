@@ -1,4 +1,4 @@
-#include "editor/EditorState.h"
+#include "editor/model/EditorState.h"
 
 #include <QTest>
 

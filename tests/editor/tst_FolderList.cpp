@@ -1,5 +1,5 @@
-#include "editor/FolderList.h"
-#include "editor/FolderListModel.h"
+#include "editor/pages/FolderList.h"
+#include "editor/pages/FolderListModel.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ftp/FtpExeCommand.h"
+#include "cmd/FtpExeCommand.h"
 #include "ftp/FtpTrust.h"
 #include "ftp/cFTP.h"
 

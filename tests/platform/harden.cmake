@@ -1,6 +1,3 @@
-tarvex_add_test(tst_SkippedEntries SOURCES ${TEST_DIR}/tst_SkippedEntries.cpp LIBS tarvex_core)
-add_dependencies(tst_SkippedEntries tarvex-cmd)
-
 # Changes the real crontab of the user (and puts it back): one such test at a time.
 tarvex_add_test(tst_CronForeignLines SOURCES ${TEST_DIR}/tst_CronForeignLines.cpp
   ${TEST_DIR}/CrontabGuard.h LIBS tarvex_core)

@@ -1,2 +1,0 @@
-target_sources(tarvex_gui PRIVATE
-  DisplayProbe.h DisplayProbe.cpp)

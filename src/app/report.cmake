@@ -1,2 +1,0 @@
-# The main window's report button.
-target_sources(tarvex_gui PRIVATE ReportCommand.h ReportCommand.cpp)

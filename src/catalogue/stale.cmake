@@ -1,2 +1,0 @@
-target_sources(tarvex_core PRIVATE
-  StaleTemporaries.h StaleTemporaries.cpp)

@@ -1,0 +1,301 @@
+#include "cmd/FtpExeCommand.h"
+
+#include "cmd/CommandSupport.h"
+#include "ftp/cFTP.h"
+#include "util/LineFile.h"
+#include "util/PathResolver.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString commandName = QStringLiteral("ftp.exe");
+
+void say(const ScriptContext& context, const QString& text) {
+    if (context.output)
+        context.output(text);
+}
+
+bool fail(const ScriptContext& context, const QString& text) {
+    if (context.error)
+        context.error(commandName + QStringLiteral(": ") + text);
+    return false;
+}
+
+// Words of a command line: blanks separate them, double quotes group them.
+QStringList words(const QString& text) {
+    QStringList out;
+    QString current;
+    bool quoted = false;
+    bool any = false;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (ch.isSpace() && !quoted) {
+            if (any)
+                out << current;
+            current.clear();
+            any = false;
+        } else {
+            current += ch;
+            any = true;
+        }
+    }
+    if (any)
+        out << current;
+    return out;
+}
+
+QString unquote(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
+        return t.mid(1, t.size() - 2);
+    return t;
+}
+
+class Session {
+public:
+    explicit Session(ScriptContext& context) : context_(context) {
+        // ftp.exe starts in ASCII; the command file asks for binary.
+        ftp_.SetModePassive();
+        ftp_.SetTransferASCII();
+        // A scheduled run has nobody to ask about a certificate: it still encrypts, and the
+        // transcript tells how to make the server's key a trusted one.
+        ftp_.SetAcceptUnverifiedCertificates(true);
+    }
+    ~Session() { ftp_.CloseConnection(); }
+
+    // False to stop: a failure (already reported) or the end of the session.
+    bool run(const QString& line, bool* failed);
+    bool open(const QString& host) {
+        host_ = host;
+        return true;
+    }
+
+    // The local files of the put lines sent whole in this session.
+    const QStringList& uploaded() const { return uploaded_; }
+
+private:
+    bool needConnection(const QString& what, bool* failed);
+    void tellProtection();
+    bool put(const QString& local, const QString& remote, const QString& given);
+
+    ScriptContext& context_;
+    cFTP ftp_;
+    QString host_;
+    QStringList uploaded_;
+};
+
+// The file travels under a name of its own and takes the target's name only once it is
+// whole: a transfer broken off leaves the copy of an earlier run as it was.
+bool Session::put(const QString& local, const QString& remote, const QString& given) {
+    const QString partial = remote + QStringLiteral(".tarvex-part");
+    if (!ftp_.SimpleFTPPutFile(local, partial)) {
+        const QString why = ftp_.GetLastErrorMessage();
+        // Best effort: a server that went away keeps it until the next run overwrites it.
+        ftp_.DeleteFTPFile(partial);
+        return fail(context_,
+                    QStringLiteral("put %1: no se pudo enviar el archivo: %2").arg(given, why));
+    }
+    say(context_, ftp_.GetLastResponse());
+    if (ftp_.RenameFTPFile(partial, remote))
+        return true;
+    // Servers that will not rename onto an existing file (IIS among them) get the old copy
+    // removed first; the new one is whole on the server by now.
+    const QString why = ftp_.GetLastErrorMessage();
+    if (ftp_.DeleteFTPFile(remote) && ftp_.RenameFTPFile(partial, remote))
+        return true;
+    return fail(context_, QStringLiteral("put %1: el archivo se envió como %2, pero no se pudo "
+                                         "renombrar a %3: %4")
+                              .arg(given, partial, remote, why));
+}
+
+void Session::tellProtection() {
+    const cFTP::TlsInfo tls = ftp_.GetTlsInfo();
+    if (!tls.encrypted) {
+        say(context_, QStringLiteral("ftp: la conexión con %1 no está cifrada: el servidor no "
+                                     "ofrece TLS, y el usuario, la contraseña y los archivos "
+                                     "viajan sin protección.")
+                          .arg(tls.server));
+        return;
+    }
+    if (tls.verified)
+        return;
+    say(context_,
+        QStringLiteral("ftp: la conexión con %1 va cifrada, pero nada garantiza que el servidor "
+                       "sea quien dice ser: ninguna autoridad del sistema avala su certificado "
+                       "(%2) y no se aceptó su clave. Huella SHA-256 de su clave pública: %3. "
+                       "Para aceptarla, conéctese una vez a %1 con \"Conectar\" en el panel "
+                       "FTP del editor de la definición y confíe en el certificado; desde "
+                       "entonces solo se aceptará esa clave.")
+            .arg(tls.server, tls.problem, tls.keyFingerprint));
+}
+
+bool Session::needConnection(const QString& what, bool* failed) {
+    if (ftp_.IsConnected())
+        return true;
+    *failed = true;
+    fail(context_, what + QStringLiteral(": no hay conexión con un servidor FTP (falta una "
+                                         "línea open o user correcta)."));
+    return false;
+}
+
+bool Session::run(const QString& line, bool* failed) {
+    const QString text = line.trimmed();
+    if (text.isEmpty())
+        return true;
+    const QString command = text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    const QString rest = text.mid(command.size()).trimmed();
+    const QString verb = command.toLower();
+
+    if (verb == QLatin1String("user")) {
+        const QStringList w = words(rest);
+        const QString name = w.value(0);
+        // Never echo the password: the transcript is kept on disk.
+        say(context_, QStringLiteral("ftp> user ") + name + QStringLiteral(" ****"));
+        if (host_.isEmpty()) {
+            *failed = true;
+            return fail(
+                context_,
+                QStringLiteral("user %1: no hay servidor (falta la línea open).").arg(name));
+        }
+        if (!ftp_.OpenConnection(host_, name, w.value(1))) {
+            *failed = true;
+            return fail(context_, QStringLiteral("user %1: no se pudo iniciar sesión en %2: %3")
+                                      .arg(name, host_, ftp_.GetLastErrorMessage()));
+        }
+        say(context_, ftp_.GetLastResponse());
+        tellProtection();
+        return true;
+    }
+
+    say(context_, QStringLiteral("ftp> ") + text);
+    if (verb == QLatin1String("open")) {
+        const QStringList w = words(rest);
+        if (w.isEmpty()) {
+            *failed = true;
+            return fail(context_, QStringLiteral("open: falta el nombre del servidor."));
+        }
+        // "open HOST PORT" as ftp.exe takes it; cFTP reads the port from "HOST:PORT".
+        return open(w.size() > 1 ? w.at(0) + QLatin1Char(':') + w.at(1) : w.at(0));
+    }
+    if (verb == QLatin1String("cd")) {
+        // The whole rest is the folder: a remote folder may hold spaces.
+        const QString dir = unquote(rest);
+        if (!needConnection(QStringLiteral("cd ") + dir, failed))
+            return false;
+        if (!ftp_.SetFTPDirectory(dir)) {
+            *failed = true;
+            return fail(context_,
+                        QStringLiteral("cd %1: no se pudo cambiar a la carpeta remota: %2")
+                            .arg(dir, ftp_.GetLastErrorMessage()));
+        }
+        say(context_, ftp_.GetLastResponse());
+        return true;
+    }
+    if (verb == QLatin1String("binary") || verb == QLatin1String("bin") ||
+        verb == QLatin1String("image")) {
+        ftp_.SetTransferBinary();
+        return true;
+    }
+    if (verb == QLatin1String("ascii")) {
+        ftp_.SetTransferASCII();
+        return true;
+    }
+    if (verb == QLatin1String("put") || verb == QLatin1String("send")) {
+        const QStringList w = words(rest);
+        const QString given = w.value(0);
+        if (given.isEmpty()) {
+            *failed = true;
+            return fail(context_, QStringLiteral("put: falta el nombre del archivo."));
+        }
+        if (!needConnection(QStringLiteral("put ") + given, failed))
+            return false;
+        const QString local = CommandSupport::resolveArgument(given, context_);
+        const QFileInfo info(local);
+        if (!info.isFile()) {
+            *failed = true;
+            return fail(context_, QStringLiteral("put %1: no existe el archivo local %2.")
+                                      .arg(given, QDir::toNativeSeparators(local)));
+        }
+        const QString remote =
+            w.size() > 1 ? w.at(1) : QFileInfo(PathResolver::native(given)).fileName();
+        if (!put(local, remote, given)) {
+            *failed = true;
+            return false;
+        }
+        uploaded_ << info.canonicalFilePath();
+        say(context_, QStringLiteral("ftp: %1 bytes enviados.").arg(info.size()));
+        return true;
+    }
+    if (verb == QLatin1String("quit") || verb == QLatin1String("bye")) {
+        ftp_.CloseConnection();
+        return false;
+    }
+    say(context_, QStringLiteral("Invalid command."));
+    return true;
+}
+
+// After a failed session, the local files of the put lines that did not reach the server
+// are the only copies there are: the script's DEL of them must not run.
+void keepUnsent(const QStringList& lines, const QStringList& uploaded, ScriptContext& context) {
+    for (const QString& line : lines) {
+        const QString text = line.trimmed();
+        const QString verb =
+            text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toLower();
+        if (verb != QLatin1String("put") && verb != QLatin1String("send"))
+            continue;
+        const QString given = words(text.mid(verb.size())).value(0);
+        if (given.isEmpty())
+            continue;
+        const QString local =
+            QFileInfo(CommandSupport::resolveArgument(given, context)).canonicalFilePath();
+        if (!local.isEmpty() && !uploaded.contains(local) && !context.keptFiles.contains(local))
+            context.keptFiles << local;
+    }
+}
+
+} // namespace
+
+bool ftpExeCommand(const QStringList& args, ScriptContext& context) {
+    QString scriptFile;
+    QString host;
+    for (const QString& arg : args) {
+        const QString lower = arg.toLower();
+        if (lower.startsWith(QLatin1String("-s:"))) {
+            scriptFile = arg.mid(3);
+        } else if (lower == QLatin1String("-n") || lower == QLatin1String("-i") ||
+                   lower == QLatin1String("-v") || lower == QLatin1String("-d") ||
+                   lower == QLatin1String("-g")) {
+            // Login only by the user line, no prompts, quiet: all as this stand-in works.
+        } else if (arg.startsWith(QLatin1Char('-'))) {
+            return fail(context, QStringLiteral("opción no reconocida: %1").arg(arg));
+        } else if (host.isEmpty()) {
+            host = arg;
+        }
+    }
+    if (scriptFile.isEmpty())
+        return fail(context, QStringLiteral("falta el archivo de órdenes (-s:ARCHIVO); no hay "
+                                            "modo interactivo."));
+
+    const QString path = CommandSupport::resolveArgument(scriptFile, context);
+    QStringList lines;
+    QString why;
+    if (!LineFile::readLines(path, &lines, &why))
+        return fail(context, QStringLiteral("no se puede leer el archivo de órdenes %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), why));
+
+    Session session(context);
+    if (!host.isEmpty())
+        session.open(host);
+    bool failed = false;
+    for (const QString& line : std::as_const(lines)) {
+        if (!session.run(line, &failed))
+            break;
+    }
+    if (failed)
+        keepUnsent(lines, session.uploaded(), context);
+    return !failed;
+}

@@ -1,0 +1,473 @@
+#include "cmd/RarCommand.h"
+
+#include "cmd/CommandSupport.h"
+#include "cmd/Rar5Writer.h"
+#include "util/LineFile.h"
+#include "util/PathResolver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using CommandSupport::describeErrno;
+using CommandSupport::Fd;
+
+QString rarError(const QString& reason) {
+    return QStringLiteral("RAR: ") + reason;
+}
+
+struct Request {
+    bool recurse = false;
+    QString archive;   // as written on the line
+    QStringList names; // entries, from the line and the list files
+};
+
+// Walks the sources and feeds the writer. A file that cannot be read is reported and
+// left out; the run goes on so that everything else is saved.
+class Archiver {
+public:
+    Archiver(Rar5Writer& writer, ScriptContext& context, bool recurse, const struct stat* previous)
+        : writer_(writer), context_(context), recurse_(recurse), previous_(previous) {}
+
+    bool broken() const { return broken_; }
+    bool skippedFiles() const { return skipped_; }
+    int stored() const { return stored_; }
+
+    // One entry of the list; false when it matched nothing.
+    bool addEntry(const QString& entry, const QString& currentDir);
+
+private:
+    bool addPath(const QString& path, const QString& stored, bool wholeFolder);
+    void addFolderContents(int dirFd, const QString& shown, const QString& stored,
+                           const QString& pattern, bool storeFolders, int* matched);
+    bool addFolderEntry(const QString& stored, const struct stat& st);
+    bool addFileEntry(int fd, const QString& shown, const QString& stored, const struct stat& st);
+    bool skip(const struct stat& st) const {
+        return writer_.isArchiveItself(st) ||
+               (previous_ && st.st_dev == previous_->st_dev && st.st_ino == previous_->st_ino);
+    }
+    void unreadable(const QString& shown, const QString& reason) {
+        skipped_ = true;
+        context_.error(rarError(QStringLiteral("no se pudo añadir \"%1\": %2").arg(shown, reason)));
+    }
+    // Left out on purpose: named, so the transcript tells what the archive lacks, but the
+    // run does not fail for it.
+    void leftOut(const QString& shown, const QString& reason) {
+        context_.error(rarError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason)));
+    }
+    void leftOutSpecial(const QString& shown, const struct stat& st) {
+        leftOut(shown, QStringLiteral("es %1, no un archivo ni una carpeta")
+                           .arg(CommandSupport::describeSpecialFile(st.st_mode)));
+    }
+    void leftOutLink(const QString& shown, int error) {
+        leftOut(shown, CommandSupport::describeLinkProblem(error));
+    }
+
+    Rar5Writer& writer_;
+    ScriptContext& context_;
+    bool recurse_;
+    const struct stat* previous_;
+    QSet<QString> seen_;
+    QSet<QPair<dev_t, ino_t>> ancestors_;
+    bool broken_ = false;
+    bool skipped_ = false;
+    int stored_ = 0;
+};
+
+// The name inside the archive: the path without its root (as RAR stores it by default),
+// "/" separators, and never a ".." that would lead an extraction out of its folder.
+QString storedNameFor(const QString& path, const QString& currentDir, bool relative) {
+    const QString name =
+        relative ? QDir::cleanPath(QDir(currentDir).relativeFilePath(path)) : QDir::cleanPath(path);
+    QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parts.removeAll(QStringLiteral("."));
+    parts.removeAll(QStringLiteral(".."));
+    return parts.join(QLatin1Char('/'));
+}
+
+QString join(const QString& folder, const QString& name) {
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+}
+
+bool Archiver::addFolderEntry(const QString& stored, const struct stat& st) {
+    if (stored.isEmpty() || seen_.contains(stored))
+        return true;
+    seen_.insert(stored);
+    if (!writer_.addFolder(stored, st)) {
+        broken_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool Archiver::addFileEntry(int fd, const QString& shown, const QString& stored,
+                            const struct stat& st) {
+    if (seen_.contains(stored) || skip(st))
+        return true;
+    seen_.insert(stored);
+    if (writer_.addFile(fd, stored, st)) {
+        ++stored_;
+        return true;
+    }
+    if (!writer_.sourceFailed()) {
+        broken_ = true;
+        return false;
+    }
+    unreadable(shown, writer_.errorString());
+    return true;
+}
+
+void Archiver::addFolderContents(int dirFd, const QString& shown, const QString& stored,
+                                 const QString& pattern, bool storeFolders, int* matched) {
+    const int copy = ::dup(dirFd);
+    DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
+    if (!dir) {
+        if (copy >= 0)
+            ::close(copy);
+        unreadable(shown, describeErrno(errno));
+        return;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+
+    for (const QByteArray& raw : names) {
+        if (broken_)
+            return;
+        const QString name = QFile::decodeName(raw);
+        const QString childShown = shown + QLatin1Char('/') + name;
+        const QString childStored = join(stored, name);
+        struct stat st;
+        if (::fstatat(dirFd, raw.constData(), &st, 0) != 0) {
+            const int error = errno;
+            struct stat link;
+            if (::fstatat(dirFd, raw.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(link.st_mode)) {
+                // A link leading nowhere holds no data to save.
+                if (CommandSupport::matchesWildcard(name, pattern))
+                    leftOutLink(childShown, error);
+                continue;
+            }
+            unreadable(childShown, describeErrno(error));
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            if (!recurse_)
+                continue;
+            if (ancestors_.contains(qMakePair(st.st_dev, st.st_ino))) {
+                leftOut(childShown,
+                        QStringLiteral("lleva a una carpeta que lo contiene (un bucle)"));
+                continue;
+            }
+            Fd sub(::openat(dirFd, raw.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!sub.valid()) {
+                unreadable(childShown, describeErrno(errno));
+                continue;
+            }
+            if (storeFolders) {
+                ++*matched;
+                if (!addFolderEntry(childStored, st))
+                    return;
+            }
+            ancestors_.insert(qMakePair(st.st_dev, st.st_ino));
+            addFolderContents(sub.get(), childShown, childStored, pattern, storeFolders, matched);
+            ancestors_.remove(qMakePair(st.st_dev, st.st_ino));
+            continue;
+        }
+        if (!CommandSupport::matchesWildcard(name, pattern))
+            continue;
+        if (!S_ISREG(st.st_mode)) {
+            leftOutSpecial(childShown, st);
+            continue;
+        }
+        ++*matched;
+        // Non-blocking, so a file swapped for a FIFO since the look above cannot hang us.
+        Fd in(::openat(dirFd, raw.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        struct stat opened;
+        if (!in.valid() || ::fstat(in.get(), &opened) != 0) {
+            unreadable(childShown, describeErrno(errno));
+            continue;
+        }
+        if (!S_ISREG(opened.st_mode)) {
+            leftOutSpecial(childShown, opened);
+            continue;
+        }
+        if (!addFileEntry(in.get(), childShown, childStored, opened))
+            return;
+    }
+}
+
+bool Archiver::addPath(const QString& path, const QString& stored, bool wholeFolder) {
+    // Only files and folders are opened at all: reading a FIFO would wait for ever for a
+    // writer, and opening a device may act on it.
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(encoded.constData(), &st) != 0) {
+        const int error = errno;
+        struct stat link;
+        if (::lstat(encoded.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            leftOutLink(path, error);
+        else
+            unreadable(path, describeErrno(error));
+        return true;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        leftOutSpecial(path, st);
+        return true;
+    }
+    Fd fd(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+        unreadable(path, describeErrno(errno));
+        return true;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        leftOutSpecial(path, st);
+        return true;
+    }
+    if (S_ISREG(st.st_mode)) {
+        addFileEntry(fd.get(), path, stored, st);
+        return true;
+    }
+    if (!S_ISDIR(st.st_mode))
+        return false;
+    int matched = 0;
+    if (wholeFolder && !addFolderEntry(stored, st))
+        return true;
+    ancestors_.insert(qMakePair(st.st_dev, st.st_ino));
+    const bool saveRecurse = recurse_;
+    // A folder named by itself is archived whole, as RAR does.
+    if (wholeFolder)
+        recurse_ = true;
+    addFolderContents(fd.get(), path, stored, QStringLiteral("*"), true, &matched);
+    recurse_ = saveRecurse;
+    ancestors_.remove(qMakePair(st.st_dev, st.st_ino));
+    return true;
+}
+
+bool Archiver::addEntry(const QString& entry, const QString& currentDir) {
+    ScriptContext resolving;
+    resolving.currentDir = currentDir;
+    const QString native = PathResolver::native(entry);
+    const bool relative = !QDir::isAbsolutePath(native);
+    const qsizetype slash = native.lastIndexOf(QLatin1Char('/'));
+    const QString last = native.mid(slash + 1);
+    if (!CommandSupport::hasWildcard(last)) {
+        const QString resolved = CommandSupport::resolveArgument(native, resolving);
+        if (!QFileInfo::exists(resolved))
+            return false;
+        return addPath(resolved, storedNameFor(resolved, currentDir, relative), true);
+    }
+    const QString folder = CommandSupport::resolveArgument(
+        slash < 0 ? QStringLiteral(".") : native.left(slash + 1), resolving);
+    Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st;
+    if (!dir.valid() || ::fstat(dir.get(), &st) != 0)
+        return false;
+    const bool everything = last == QLatin1String("*") || last == QLatin1String("*.*");
+    const QString stored = storedNameFor(folder, currentDir, relative);
+    int matched = 0;
+    // The folder itself is kept too, so that a selected folder that is empty today still
+    // comes back from the archive.
+    if (everything && !stored.isEmpty()) {
+        if (!addFolderEntry(stored, st))
+            return false;
+        ++matched;
+    }
+    ancestors_.insert(qMakePair(st.st_dev, st.st_ino));
+    // With -r every subfolder is kept, empty ones too, when the mask takes every file.
+    addFolderContents(dir.get(), folder, stored, last, everything, &matched);
+    ancestors_.remove(qMakePair(st.st_dev, st.st_ino));
+    return matched > 0;
+}
+
+bool parseArguments(const QStringList& args, ScriptContext& context, Request* request) {
+    if (args.isEmpty() || args.first().compare(QLatin1String("a"), Qt::CaseInsensitive) != 0) {
+        context.error(rarError(QStringLiteral("orden no admitida: %1")
+                                   .arg(args.value(0, QStringLiteral("(ninguna)")))));
+        return false;
+    }
+    bool switchesEnded = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (!switchesEnded && arg == QLatin1String("--")) {
+            switchesEnded = true;
+            continue;
+        }
+        if (!switchesEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            if (arg.compare(QLatin1String("-r"), Qt::CaseInsensitive) == 0)
+                request->recurse = true;
+            else if (context.output)
+                context.output(
+                    rarError(QStringLiteral("aviso: opción no admitida, se omite: %1").arg(arg)));
+            continue;
+        }
+        if (request->archive.isEmpty())
+            request->archive = arg;
+        else
+            request->names << arg;
+    }
+    if (request->archive.isEmpty()) {
+        context.error(rarError(QStringLiteral("falta el nombre del archivo comprimido")));
+        return false;
+    }
+    return true;
+}
+
+// Names from the line, with every "@LIST" replaced by the lines of that file.
+bool expandLists(Request* request, ScriptContext& context) {
+    QStringList names;
+    for (const QString& name : std::as_const(request->names)) {
+        if (!name.startsWith(QLatin1Char('@')) || name.size() == 1) {
+            names << name;
+            continue;
+        }
+        const QString listPath = CommandSupport::resolveArgument(name.mid(1), context);
+        QStringList lines;
+        if (!QFileInfo(listPath).isFile() || !LineFile::readLines(listPath, &lines)) {
+            context.error(rarError(
+                QStringLiteral("no se encuentra la lista de archivos: %1").arg(name.mid(1))));
+            return false;
+        }
+        for (const QString& line : std::as_const(lines))
+            if (!line.trimmed().isEmpty())
+                names << line.trimmed();
+    }
+    request->names = names;
+    return true;
+}
+
+// The real rar here knows neither letter-case-blind names nor "\\" separators nor the
+// Windows-1252 list: each list is handed over as a UTF-8 copy with "/", and names on the
+// line are resolved first.
+bool runRealRar(const QString& rar, const QStringList& args, ScriptContext& context) {
+    QStringList converted;
+    std::vector<std::unique_ptr<QTemporaryFile>> lists;
+    bool listSwitch = false;
+    for (const QString& arg : args) {
+        if (!arg.startsWith(QLatin1Char('@')) || arg.size() == 1) {
+            const bool isName = !arg.startsWith(QLatin1Char('-')) && &arg != &args.first();
+            converted << (isName ? CommandSupport::resolveArgument(arg, context) : arg);
+            continue;
+        }
+        const QString listPath = CommandSupport::resolveArgument(arg.mid(1), context);
+        QStringList lines;
+        if (!QFileInfo(listPath).isFile() || !LineFile::readLines(listPath, &lines)) {
+            context.error(rarError(
+                QStringLiteral("no se encuentra la lista de archivos: %1").arg(arg.mid(1))));
+            return false;
+        }
+        auto list = std::make_unique<QTemporaryFile>();
+        if (!list->open()) {
+            context.error(rarError(QStringLiteral("no se pudo preparar la lista de archivos")));
+            return false;
+        }
+        for (const QString& line : std::as_const(lines))
+            if (!line.trimmed().isEmpty())
+                list->write(PathResolver::native(line.trimmed()).toUtf8() + '\n');
+        list->flush();
+        converted << QLatin1Char('@') + list->fileName();
+        lists.push_back(std::move(list));
+        listSwitch = true;
+    }
+    if (listSwitch && !converted.isEmpty())
+        converted.insert(1, QStringLiteral("-scfl"));
+    QProcess process;
+    process.setWorkingDirectory(context.currentDir);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(rar, converted);
+    if (!process.waitForStarted()) {
+        context.error(rarError(QStringLiteral("no se pudo iniciar %1").arg(rar)));
+        return false;
+    }
+    process.waitForFinished(-1);
+    const QStringList lines = QString::fromLocal8Bit(process.readAll()).split(QLatin1Char('\n'));
+    if (context.output)
+        for (const QString& line : lines)
+            if (!line.trimmed().isEmpty())
+                context.output(line.trimmed());
+    // 1 is RAR's "non fatal error" (warnings); anything above is a failure.
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() > 1) {
+        context.error(
+            rarError(QStringLiteral("rar terminó con el código %1").arg(process.exitCode())));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool rarCommand(const QStringList& args, ScriptContext& context) {
+    const QString rar = QStandardPaths::findExecutable(QStringLiteral("rar"));
+    if (!rar.isEmpty())
+        return runRealRar(rar, args, context);
+
+    Request request;
+    if (!parseArguments(args, context, &request) || !expandLists(&request, context))
+        return false;
+    if (request.names.isEmpty()) {
+        context.error(rarError(QStringLiteral("no hay archivos que añadir")));
+        return false;
+    }
+    QString archive = CommandSupport::resolveArgument(request.archive, context);
+    if (QFileInfo(archive).suffix().isEmpty())
+        archive += QStringLiteral(".rar");
+    if (QFileInfo(archive).isDir()) {
+        context.error(rarError(QStringLiteral("el nombre del archivo comprimido es una carpeta: %1")
+                                   .arg(request.archive)));
+        return false;
+    }
+
+    // An archive left by an earlier run is replaced as a whole, and not archived into itself.
+    struct stat previous;
+    const bool hadPrevious = ::stat(QFile::encodeName(archive).constData(), &previous) == 0;
+
+    Rar5Writer writer(archive);
+    if (!writer.begin()) {
+        context.error(
+            rarError(QStringLiteral("%1: %2").arg(request.archive, writer.errorString())));
+        return false;
+    }
+    Archiver archiver(writer, context, request.recurse, hadPrevious ? &previous : nullptr);
+    int unmatched = 0;
+    for (const QString& name : std::as_const(request.names)) {
+        if (archiver.addEntry(name, context.currentDir))
+            continue;
+        if (archiver.broken())
+            break;
+        ++unmatched;
+        if (context.output)
+            context.output(rarError(QStringLiteral("aviso: no se encuentra %1").arg(name)));
+    }
+    if (!archiver.broken() && unmatched == request.names.size()) {
+        context.error(rarError(QStringLiteral("no se encontró ningún archivo que añadir")));
+        return false;
+    }
+    if (archiver.broken() || !writer.finish()) {
+        context.error(rarError(QStringLiteral("no se pudo escribir %1: %2")
+                                   .arg(request.archive, writer.errorString())));
+        return false;
+    }
+    if (context.output)
+        context.output(QStringLiteral("%1 archivo(s) añadido(s) a %2")
+                           .arg(archiver.stored())
+                           .arg(request.archive));
+    return !archiver.skippedFiles();
+}

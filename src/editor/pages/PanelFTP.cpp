@@ -1,0 +1,401 @@
+#include "editor/pages/PanelFTP.h"
+
+#include "catalogue/GeneralDate.h"
+#include "ftp/FtpTrust.h"
+#include "ftp/cFTP.h"
+#include "platform/SettingsStore.h"
+#include "ui_FrmFTP.h"
+#include "util/AsyncTask.h"
+#include "util/Clock.h"
+#include "util/ControlArray.h"
+#include "util/FormUtilidades.h"
+#include "util/Operator.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QThread>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kArray = QStringLiteral("txtfields");
+
+struct FieldPair {
+    const char* panel;
+    const char* editor;
+};
+constexpr FieldPair kPairs[] = {{"USERFTP", "RED_Usuario"},
+                                {"PASSFTP", "RED_Password"},
+                                {"SERVERFTP", "RED_Servidor"},
+                                {"DirFTP", "DIRECTORIO_DESTINO"}};
+
+// The last reference may go on a worker thread; the object belongs to the interface thread.
+void releaseSession(cFTP* ftp) {
+    if (ftp->thread() == QThread::currentThread())
+        delete ftp;
+    else
+        ftp->deleteLater();
+}
+
+std::shared_ptr<cFTP>& sessionHolder() {
+    static std::shared_ptr<cFTP> holder;
+    return holder;
+}
+
+void warn(const QString& text) {
+    Operator::current().message(text, QStringLiteral("Aviso al Operador"), Operator::Icon::Critical,
+                                Operator::Buttons::Ok);
+}
+
+QString attributeText(const cDirItem& item) {
+    const std::pair<bool, char> flags[] = {
+        {item.Archive, 'A'},  {item.Compressed, 'C'}, {item.Directory, 'D'},
+        {item.Hidden, 'H'},   {item.Normal, 'N'},     {item.Offline, 'O'},
+        {item.ReadOnly, 'R'}, {item.System, 'S'},     {item.Temporary, 'T'}};
+    QString text;
+    for (const auto& [set, letter] : flags) {
+        const char group[] = {' ', set ? letter : '-', ' ', '\0'};
+        text += QLatin1String(group);
+    }
+    return text;
+}
+
+QString fieldText(QLineEdit* field) {
+    return field ? field->text() : QString();
+}
+
+void setFieldText(QLineEdit* field, const QString& text) {
+    if (field)
+        field->setText(text);
+}
+
+} // namespace
+
+PanelFTP::PanelFTP(QFrame* frame, QWidget* editor)
+    : QObject(frame), frame_(frame), editor_(editor), ui_(new Ui::FrmFTP) {
+    Q_INIT_RESOURCE(tarvex);
+    // The editor places the frame; the panel only makes sure that it has room.
+    const QRect placed = frame->geometry();
+    ui_->setupUi(frame);
+    // It never reaches past the editor's edge: the browser scrolls instead.
+    const QSize room = editor->size() - QSize(placed.x(), placed.y());
+    frame->setGeometry(QRect(placed.topLeft(),
+                             placed.size().expandedTo(frame->minimumSizeHint()).boundedTo(room)));
+    frame->hide();
+    ControlArray::adopt(frame, kArray);
+
+    // The name takes what the other columns leave, so that "< DIRECTORIO >", the dates and
+    // the attribute texts are never cut short.
+    QHeaderView* header = ui_->lv->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    QTreeWidget* lv = ui_->lv;
+    lv->viewport()->installEventFilter(this);
+    ui_->busyBar->hide();
+
+    connect(ui_->CmdConectar, &QAbstractButton::clicked, this, &PanelFTP::conectar);
+    connect(ui_->CmdAceptar, &QAbstractButton::clicked, this, &PanelFTP::aceptar);
+    connect(ui_->CmdCancelar, &QAbstractButton::clicked, this, &PanelFTP::cancelar);
+}
+
+PanelFTP::~PanelFTP() {
+    delete ui_;
+}
+
+std::shared_ptr<cFTP> PanelFTP::session() {
+    return sessionHolder();
+}
+
+void PanelFTP::nuevaSesion() {
+    // Whatever the earlier session is still doing no longer concerns this panel.
+    dropJob();
+    std::shared_ptr<cFTP> fresh(new cFTP, &releaseSession);
+    fresh->SetModePassive();
+    fresh->SetTransferBinary();
+    sessionHolder() = std::move(fresh);
+}
+
+void PanelFTP::abrir() {
+    if (QWidget* w = editorControl("Frame1"))
+        w->setEnabled(false);
+    if (QWidget* w = editorControl("SSTab1"))
+        w->setEnabled(false);
+    for (const FieldPair& pair : kPairs)
+        setFieldText(panelField(QString::fromLatin1(pair.panel)),
+                     fieldText(editorField(QString::fromLatin1(pair.editor))));
+    frame_->raise();
+    frame_->show();
+}
+
+void PanelFTP::LlenarListaFTP() {
+    if (busy_)
+        return;
+    listFolder({});
+}
+
+void PanelFTP::conectar() {
+    if (busy_)
+        return;
+    const QString server = fieldText(panelField(QStringLiteral("SERVERFTP")));
+    const QString user = fieldText(panelField(QStringLiteral("USERFTP")));
+    const QString password = fieldText(panelField(QStringLiteral("PASSFTP")));
+    if (server.trimmed().isEmpty()) {
+        warn(QStringLiteral("Debe informar el Servidor FTP!!!"));
+        return;
+    }
+    if (user.trimmed().isEmpty()) {
+        warn(QStringLiteral("Debe informar el nombre de Usuario FTP!!!"));
+        return;
+    }
+    if (password.trimmed().isEmpty()) {
+        warn(QStringLiteral("Debe informar la contraseña del Usuario FTP!!"));
+        return;
+    }
+    if (!session()) {
+        warn(QStringLiteral("No se pudo conectar"));
+        return;
+    }
+    struct Outcome {
+        bool connected = false;
+        quint32 error = 0;
+        QString why;
+        cFTP::TlsInfo tls;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    runJob(
+        [=](cFTP& ftp) {
+            outcome->connected = ftp.OpenConnection(server, user, password);
+            outcome->error = ftp.GetLastErrorCode();
+            outcome->why = ftp.GetLastErrorMessage();
+            outcome->tls = ftp.GetTlsInfo();
+            if (outcome->connected)
+                ftp.SetFTPDirectory(QStringLiteral("/"));
+        },
+        [=, this] {
+            if (!outcome->connected) {
+                notConnected(outcome->error, outcome->why, outcome->tls);
+                return;
+            }
+            editor_->setWindowTitle(
+                QStringLiteral("Conectado a ") + server + QStringLiteral(" como ") + user +
+                QStringLiteral(" a la hora: ") + GeneralDate::format(Clock::current().now()));
+            listFolder({});
+            saveSettings(server, user);
+        });
+}
+
+void PanelFTP::notConnected(quint32 error, const QString& why, const cFTP::TlsInfo& tls) {
+    const QString title = QStringLiteral("Certificado del servidor FTP");
+    if (error == cFTP::ERROR_INTERNET_INVALID_CA) {
+        const QString question =
+            QStringLiteral(
+                "El servidor FTP %1 cifra la conexión, pero ninguna autoridad de certificación "
+                "del sistema avala su certificado (%2).\n\nCertificado: %3\nHuella SHA-256 de "
+                "su clave pública:\n%4\n\nCompruebe la huella con el administrador del "
+                "servidor. ¿Confía en este servidor? Si responde Sí, se guardará su clave, y las "
+                "conexiones siguientes a %1, desde aquí y desde las copias programadas, solo "
+                "aceptarán esa misma clave.")
+                .arg(tls.server, tls.problem, tls.subject, tls.keyFingerprint);
+        if (Operator::current().message(question, title, Operator::Icon::Warning,
+                                        Operator::Buttons::YesNo) == Operator::Yes) {
+            FtpTrust::trust(tls.server, tls.keyFingerprint);
+            conectar();
+        }
+        return;
+    }
+    if (error == cFTP::ERROR_INTERNET_SEC_CERT_ERRORS) {
+        // Refused; only the operator, told what is at stake, may put the new key in place
+        // of the old one. Scheduled runs never do.
+        const QString question =
+            QStringLiteral(
+                "No se pudo conectar: el servidor FTP %1 presentó otra clave que la aceptada "
+                "para él. Puede que otro equipo se esté haciendo pasar por el servidor.\n\n"
+                "Clave aceptada (SHA-256):\n%2\nClave presentada (SHA-256):\n%3\n\n"
+                "Responda Sí solo si el administrador del servidor le confirma que cambió el "
+                "certificado y que su nueva huella es la presentada. ¿Acepta la nueva clave en "
+                "lugar de la anterior?")
+                .arg(tls.server, tls.trustedKey, tls.keyFingerprint);
+        if (Operator::current().message(question, title, Operator::Icon::Critical,
+                                        Operator::Buttons::YesNo) == Operator::Yes) {
+            FtpTrust::trust(tls.server, tls.keyFingerprint);
+            conectar();
+        }
+        return;
+    }
+    if (error == cFTP::ERROR_INTERNET_SECURITY_CHANNEL_ERROR) {
+        warn(QStringLiteral("No se pudo conectar: ") + why);
+        return;
+    }
+    warn(QStringLiteral("No se pudo conectar"));
+}
+
+void PanelFTP::saveSettings(const QString& server, const QString& user) {
+    // Only server and user: nothing reads them back, and a password would sit in a plain
+    // file; one stored there before is removed.
+    auto settings = SettingsStore::open();
+    settings->beginGroup(QStringLiteral("Settings"));
+    settings->setValue(QStringLiteral("Server"), server);
+    settings->setValue(QStringLiteral("User"), user);
+    settings->remove(QStringLiteral("Password"));
+    settings->endGroup();
+    settings->sync();
+}
+
+void PanelFTP::aceptar() {
+    for (const FieldPair& pair : kPairs)
+        setFieldText(editorField(QString::fromLatin1(pair.editor)),
+                     fieldText(panelField(QString::fromLatin1(pair.panel))));
+    if (QLineEdit* destination = editorField(QStringLiteral("DIRECTORIO_DESTINO")))
+        destination->setEnabled(false);
+    closePanel();
+}
+
+void PanelFTP::cancelar() {
+    closePanel();
+    // The option's own rule empties and enables the destination field.
+    if (auto* option = qobject_cast<QAbstractButton*>(editorControl("ChkDirectorio")))
+        option->click();
+}
+
+void PanelFTP::closePanel() {
+    if (QWidget* w = editorControl("Frame1"))
+        w->setEnabled(true);
+    if (QWidget* w = editorControl("SSTab1"))
+        w->setEnabled(true);
+    frame_->hide();
+}
+
+bool PanelFTP::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->lv->viewport() && event->type() == QEvent::MouseButtonDblClick && !busy_) {
+        // The entry under the pointer is the one chosen; below the last entry none is.
+        QTreeWidget* lv = ui_->lv;
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (QTreeWidgetItem* item = lv->itemAt(at))
+            lv->setCurrentItem(item);
+        else
+            lv->clearSelection();
+        dobleClick();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PanelFTP::dobleClick() {
+    const QList<QTreeWidgetItem*> selected = ui_->lv->selectedItems();
+    const std::shared_ptr<cFTP> ftp = session();
+    // Without a session, or on an entry of an earlier session's listing, only refresh.
+    if (selected.isEmpty() || !ftp) {
+        LlenarListaFTP();
+        return;
+    }
+    const QString name = selected.first()->text(0);
+    if (name == QLatin1String("..")) {
+        listFolder([](cFTP& f) { f.SetFTPDirectory(QStringLiteral("..")); });
+        return;
+    }
+    const cDirItem* entry = ftp->Directory().Item(name);
+    if (entry && entry->Directory) {
+        listFolder([name](cFTP& f) { f.SetFTPDirectory(name); });
+        return;
+    }
+    LlenarListaFTP();
+}
+
+void PanelFTP::listFolder(const std::function<void(cFTP&)>& before) {
+    const std::shared_ptr<cFTP> ftp = session();
+    if (!ftp) {
+        showListing(nullptr, QString());
+        return;
+    }
+    auto folder = std::make_shared<QString>();
+    runJob(
+        [=](cFTP& f) {
+            if (before)
+                before(f);
+            *folder = f.GetFTPDirectory().trimmed();
+            f.GetDirectoryListing(QStringLiteral("*.*"));
+        },
+        [=, this] { showListing(ftp.get(), *folder); });
+}
+
+void PanelFTP::showListing(cFTP* ftp, const QString& folder) {
+    setFieldText(panelField(QStringLiteral("DirFTP")), folder);
+    const QIcon folderIcon(QStringLiteral(":/img/carpeta.svg"));
+    const QIcon fileIcon(QStringLiteral(":/img/archivo.svg"));
+    const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QTreeWidget* lv = ui_->lv;
+    lv->clear();
+    auto* up = new QTreeWidgetItem(lv, QStringList{QStringLiteral("..")});
+    up->setIcon(0, folderIcon);
+    if (!ftp)
+        return;
+    for (const cDirItem& item : ftp->Directory()) {
+        auto* row = new QTreeWidgetItem(lv, QStringList{item.Filename});
+        row->setToolTip(0, item.Filename);
+        if (item.Directory) {
+            row->setIcon(0, folderIcon);
+            row->setText(1, QStringLiteral("< DIRECTORIO >"));
+            continue;
+        }
+        row->setIcon(0, fileIcon);
+        row->setText(1, QString::number(item.FileSize));
+        if (item.LastWriteTime.isValid())
+            row->setText(2, GeneralDate::format(item.LastWriteTime));
+        row->setText(3, attributeText(item));
+        row->setFont(3, fixedFont);
+    }
+}
+
+void PanelFTP::runJob(const std::function<void(cFTP&)>& work, const std::function<void()>& done) {
+    // A connect to a server that never answers holds its thread until the session's timeout;
+    // each step has a thread of its own, so such leftovers never queue the operator's next one.
+    const std::shared_ptr<cFTP> ftp = session();
+    const quint64 job = ++job_;
+    setBusy(true);
+    AsyncTask::run(
+        this, [ftp, work](AsyncTask::Task&) { work(*ftp); },
+        [this, job, done] {
+            if (job != job_)
+                return;
+            setBusy(false);
+            done();
+        });
+}
+
+void PanelFTP::dropJob() {
+    ++job_;
+    setBusy(false);
+}
+
+void PanelFTP::setBusy(bool busy) {
+    if (busy_ == busy)
+        return;
+    busy_ = busy;
+    ui_->busyBar->setVisible(busy);
+    ui_->CmdConectar->setEnabled(!busy);
+    ui_->lv->setEnabled(!busy);
+    if (busy)
+        frame_->setCursor(Qt::BusyCursor);
+    else
+        frame_->unsetCursor();
+    emit busyChanged(busy);
+}
+
+QLineEdit* PanelFTP::panelField(const QString& dataField) const {
+    return CampoTexto(frame_, dataField, kArray);
+}
+
+QLineEdit* PanelFTP::editorField(const QString& dataField) const {
+    return CampoTexto(editor_, dataField, kArray);
+}
+
+QWidget* PanelFTP::editorControl(const char* name) const {
+    return editor_->findChild<QWidget*>(QString::fromLatin1(name));
+}

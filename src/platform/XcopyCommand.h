@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/ScriptCommand.h"
-
-// XCOPY SOURCE [DESTINATION] [/e] [/s] [/R] [/Y] ...: copies a file, the files of a folder, or
-// the files matching a wildcard ("folder\*.*"), with /s or /e the subfolders too (/e keeps the
-// empty ones). The destination is always a folder and is created when missing; existing files
-// are replaced even when read-only, and never with a question. Modification times are kept.
-bool xcopyCommand(const QStringList& args, ScriptContext& context);

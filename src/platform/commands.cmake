@@ -1,9 +1,0 @@
-target_sources(tarvex_core PRIVATE
-  CommandSupport.h CommandSupport.cpp
-  XcopyCommand.h XcopyCommand.cpp
-  Rar5Writer.h Rar5Writer.cpp
-  RarCommand.h RarCommand.cpp
-  DelCommand.h DelCommand.cpp
-  CdCommand.h CdCommand.cpp
-  StartCommand.h StartCommand.cpp
-  ShutdownCommand.h ShutdownCommand.cpp)

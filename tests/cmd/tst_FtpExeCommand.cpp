@@ -1,0 +1,187 @@
+#include "cmd/FtpExeCommand.h"
+
+#include "support/FtpServer.h"
+#include "support/TestBytes.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    bool ok = false;
+    QStringList output;
+    QStringList errors;
+};
+
+Run runFtpExe(const QStringList& args, const QString& currentDir) {
+    Run run;
+    ScriptContext context;
+    context.currentDir = currentDir;
+    context.output = [&run](const QString& line) { run.output << line; };
+    context.error = [&run](const QString& line) { run.errors << line; };
+    run.ok = ftpExeCommand(args, context);
+    return run;
+}
+
+} // namespace
+
+class tst_FtpExeCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void putsTheArchive();
+    void failuresStopWithOneClearLine_data();
+    void failuresStopWithOneClearLine();
+    void asciiAndBinaryTransfers_data();
+    void asciiAndBinaryTransfers();
+};
+
+void tst_FtpExeCommand::putsTheArchive() {
+    TestHome home;
+    QTemporaryDir serverRoot;
+    QDir(serverRoot.path()).mkpath(QStringLiteral("copias/año"));
+    FtpServer server(serverRoot.path());
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+
+    // The archive is on disk in other letter case than the command file names it, as
+    // Windows would allow.
+    const QByteArray archive = randomBytes(3 * 1024 * 1024 + 17);
+    home.write(QStringLiteral("Datos/mi_copia_ñ.rar"), archive);
+    home.write(
+        QStringLiteral("Datos/Mi_Copia_comandos.txt"),
+        ansiLines({QStringLiteral("ftp"), QStringLiteral("open ") + server.address(),
+                   QStringLiteral("user ") + server.user() + QLatin1Char(' ') + server.password(),
+                   QStringLiteral("cd /copias/año"), QStringLiteral("binary "),
+                   QStringLiteral("put Mi_Copia_Ñ.RAR"), QStringLiteral("quit "),
+                   QStringLiteral("put no-llega-aqui.rar")}));
+
+    const Run run = runFtpExe(
+        {QStringLiteral("-n"), QStringLiteral("-i"), QStringLiteral("-s:Mi_Copia_comandos.txt")},
+        home.datos());
+    QVERIFY2(run.ok, qPrintable(run.errors.join(QLatin1Char('\n'))));
+    QVERIFY(run.errors.isEmpty());
+    QCOMPARE(readFile(serverRoot.filePath(QStringLiteral("copias/año/Mi_Copia_Ñ.RAR"))), archive);
+    QCOMPARE(QDir(serverRoot.filePath(QStringLiteral("copias/año"))).entryList(QDir::Files).size(),
+             1);
+
+    // "ftp" is no command of ftp.exe; the password is never shown.
+    QCOMPARE(run.output.count(QStringLiteral("Invalid command.")), 1);
+    for (const QString& line : run.output)
+        QVERIFY2(!line.contains(server.password()), qPrintable(line));
+    QVERIFY(run.output.contains(QStringLiteral("ftp> user tarvex ****")));
+}
+
+void tst_FtpExeCommand::failuresStopWithOneClearLine_data() {
+    QTest::addColumn<QString>("script");   // %ADDR%, %USER%, %PASS% filled in
+    QTest::addColumn<QStringList>("args"); // the script file is "x_comandos.txt" in Datos
+    QTest::addColumn<bool>("serverDies");
+    QTest::addColumn<QString>("errorStart");
+    QTest::addColumn<QString>("errorPart");
+
+    const QStringList normal = {QStringLiteral("-n"), QStringLiteral("-i"),
+                                QStringLiteral("-s:x_comandos.txt")};
+    const QString login = QStringLiteral("ftp\nopen %ADDR%\nuser %USER% %PASS%\n");
+    QTest::newRow("login refused")
+        << "ftp\nopen %ADDR%\nuser %USER% mala\ncd /\nbinary \nput x.rar\nquit " << normal << false
+        << "ftp.exe: user tarvex: no se pudo iniciar sesión en 127.0.0.1:"
+        << "530 ";
+    QTest::newRow("missing remote folder")
+        << login + QStringLiteral("cd /no/existe\nbinary \nput x.rar\nquit ") << normal << false
+        << "ftp.exe: cd /no/existe: no se pudo cambiar a la carpeta remota: "
+        << "550 ";
+    QTest::newRow("missing local file")
+        << login + QStringLiteral("binary \nput falta.rar\nquit ") << normal << false
+        << "ftp.exe: put falta.rar: no existe el archivo local "
+        << "falta.rar";
+    QTest::newRow("server gone mid-transfer")
+        << login + QStringLiteral("binary \nput x.rar\nquit ") << normal << true
+        << "ftp.exe: put x.rar: no se pudo enviar el archivo: "
+        << "error code: 12030";
+    QTest::newRow("no open line") << "user %USER% %PASS%\nput x.rar\nquit" << normal << false
+                                  << "ftp.exe: user tarvex: no hay servidor"
+                                  << "open";
+    QTest::newRow("no command file")
+        << QString() << QStringList{QStringLiteral("-n"), QStringLiteral("-s:no_existe.txt")}
+        << false << "ftp.exe: no se puede leer el archivo de órdenes "
+        << "no_existe.txt";
+    QTest::newRow("no -s option") << QString() << QStringList{QStringLiteral("-n")} << false
+                                  << "ftp.exe: falta el archivo de órdenes"
+                                  << "-s:";
+}
+
+void tst_FtpExeCommand::failuresStopWithOneClearLine() {
+    QFETCH(QString, script);
+    QFETCH(QStringList, args);
+    QFETCH(bool, serverDies);
+    QFETCH(QString, errorStart);
+    QFETCH(QString, errorPart);
+
+    TestHome home;
+    QTemporaryDir serverRoot;
+    FtpServer::Options options;
+    if (serverDies)
+        options.dieAfterUpload = 100000;
+    FtpServer server(serverRoot.path(), options);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+
+    home.write(QStringLiteral("Datos/x.rar"), randomBytes(6 * 1024 * 1024));
+    if (!script.isEmpty()) {
+        script.replace(QStringLiteral("%ADDR%"), server.address())
+            .replace(QStringLiteral("%USER%"), server.user())
+            .replace(QStringLiteral("%PASS%"), server.password());
+        home.write(QStringLiteral("Datos/x_comandos.txt"),
+                   ansiLines(script.split(QLatin1Char('\n'))));
+    }
+
+    const Run run = runFtpExe(args, home.datos());
+    QVERIFY(!run.ok);
+    QCOMPARE(run.errors.size(), 1);
+    const QString error = run.errors.first();
+    QVERIFY2(error.startsWith(errorStart), qPrintable(error));
+    QVERIFY2(error.contains(errorPart), qPrintable(error));
+    for (const QString& line : run.output + run.errors)
+        QVERIFY2(!line.contains(server.password()), qPrintable(line));
+    if (!serverDies)
+        QVERIFY(!QFile::exists(serverRoot.filePath(QStringLiteral("x.rar"))));
+}
+
+void tst_FtpExeCommand::asciiAndBinaryTransfers_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("binary keeps CR LF")
+        << "binary" << QByteArray("uno\r\ndos\r\n") << QByteArray("uno\r\ndos\r\n");
+    QTest::newRow("binary keeps LF")
+        << "binary" << QByteArray("uno\ndos") << QByteArray("uno\ndos");
+    // Text travels as CR LF and the server stores it in its own line ends.
+    QTest::newRow("ascii, Windows text")
+        << "ascii" << QByteArray("uno\ndos\n") << QByteArray("uno\r\ndos\r\n");
+    QTest::newRow("ascii, Unix text")
+        << "ascii" << QByteArray("uno\ndos\n") << QByteArray("uno\ndos\n");
+}
+
+void tst_FtpExeCommand::asciiAndBinaryTransfers() {
+    QFETCH(QString, mode);
+    QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, content);
+    TestHome home;
+    QTemporaryDir serverRoot;
+    FtpServer server(serverRoot.path());
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    home.write(QStringLiteral("origen/notas.txt"), content);
+    home.write(
+        QStringLiteral("Datos/t_comandos.txt"),
+        ansiLines({QStringLiteral("open ") + server.address(),
+                   QStringLiteral("user ") + server.user() + QLatin1Char(' ') + server.password(),
+                   mode, QStringLiteral("put ../origen/notas.txt"), QStringLiteral("bye")}));
+    const Run run = runFtpExe(
+        {QStringLiteral("-s:") + home.file(QStringLiteral("Datos/t_comandos.txt"))}, home.datos());
+    QVERIFY2(run.ok, qPrintable(run.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(readFile(serverRoot.filePath(QStringLiteral("notas.txt"))), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_FtpExeCommand)
+#include "tst_FtpExeCommand.moc"

@@ -1,0 +1,211 @@
+#include "CommandTestSupport.h"
+#include "cmd/XcopyCommand.h"
+#include "support/TestHome.h"
+
+#include <QTest>
+
+#include <unistd.h>
+
+class tst_XcopyCommand : public QObject {
+    Q_OBJECT
+
+private:
+    // src/ with files at two levels, a dot-file, names with spaces and non-ASCII letters,
+    // an empty folder and a read-only file.
+    QString makeSource(const TestHome& home) {
+        const QString src = home.file(QStringLiteral("origen"));
+        writeFile(src + QStringLiteral("/uno.txt"), "uno", 1600000000);
+        writeFile(src + QStringLiteral("/Informe año 2024.doc"), "informe\r\n", 1600000100);
+        writeFile(src + QStringLiteral("/.oculto"), "punto", 1600000200);
+        writeFile(src + QStringLiteral("/sin_extension"), "", 1600000300);
+        writeFile(src + QStringLiteral("/Sub carpeta/dos.txt"), QByteArray(300000, 'x'),
+                  1600000400);
+        writeFile(src + QStringLiteral("/Sub carpeta/tres.bin"), QByteArray("\0\1\2", 3),
+                  1600000500);
+        writeFile(src + QStringLiteral("/Sub carpeta/Más/cuatro.txt"), "cuatro", 1600000600);
+        QDir().mkpath(src + QStringLiteral("/vacía"));
+        ::chmod(QFile::encodeName(src + QStringLiteral("/uno.txt")).constData(), 0444);
+        setFolderTime(src + QStringLiteral("/Sub carpeta/Más"), 1500000000);
+        setFolderTime(src + QStringLiteral("/Sub carpeta"), 1500000100);
+        setFolderTime(src + QStringLiteral("/vacía"), 1500000200);
+        return src;
+    }
+
+    static QMap<QString, TreeItem> only(const QMap<QString, TreeItem>& tree,
+                                        const QStringList& keys) {
+        QMap<QString, TreeItem> out;
+        for (const QString& key : keys)
+            out.insert(key, tree.value(key));
+        return out;
+    }
+
+private slots:
+    void copiesWhatTheSourceNames_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("switches");
+        QTest::addColumn<QStringList>("expected");
+
+        const QStringList everything = {QStringLiteral("uno.txt"),
+                                        QStringLiteral("Informe año 2024.doc"),
+                                        QStringLiteral(".oculto"),
+                                        QStringLiteral("sin_extension"),
+                                        QStringLiteral("Sub carpeta"),
+                                        QStringLiteral("Sub carpeta/dos.txt"),
+                                        QStringLiteral("Sub carpeta/tres.bin"),
+                                        QStringLiteral("Sub carpeta/Más"),
+                                        QStringLiteral("Sub carpeta/Más/cuatro.txt"),
+                                        QStringLiteral("vacía")};
+        const QStringList switches = {QStringLiteral("/e"), QStringLiteral("/R"),
+                                      QStringLiteral("/Y")};
+        const QStringList top = everything.mid(0, 4);
+
+        QTest::newRow("folder wildcard, backslash")
+            << QStringLiteral("origen\\*.*") << switches << everything;
+        QTest::newRow("folder wildcard, slash, other case")
+            << QStringLiteral("ORIGEN/*.*") << switches << everything;
+        QTest::newRow("folder without wildcard")
+            << QStringLiteral("origen") << switches << everything;
+        QTest::newRow("without /e only the top files")
+            << QStringLiteral("origen\\*.*") << QStringList{QStringLiteral("/Y")} << top;
+        QTest::newRow("/s leaves empty folders out")
+            << QStringLiteral("origen\\*.txt") << QStringList{QStringLiteral("/s")}
+            << QStringList{QStringLiteral("uno.txt"), QStringLiteral("Sub carpeta"),
+                           QStringLiteral("Sub carpeta/dos.txt"), QStringLiteral("Sub carpeta/Más"),
+                           QStringLiteral("Sub carpeta/Más/cuatro.txt")};
+        QTest::newRow("one file by name, any case")
+            << QStringLiteral("origen/Sub Carpeta/DOS.TXT") << switches
+            << QStringList{QStringLiteral("dos.txt")};
+    }
+
+    void copiesWhatTheSourceNames() {
+        QFETCH(QString, source);
+        QFETCH(QStringList, switches);
+        QFETCH(QStringList, expected);
+        TestHome home;
+        const QString src = makeSource(home);
+        const QString dest = home.file(QStringLiteral("copias/nueva carpeta/"));
+
+        CommandRun run(home.root());
+        QVERIFY2(xcopyCommand(QStringList{source, dest} + switches, run.context),
+                 qPrintable(run.errors.join(QLatin1Char('\n'))));
+        QVERIFY(run.errors.isEmpty());
+
+        const auto copied = snapshotTree(dest);
+        QStringList keys = copied.keys();
+        QStringList sortedExpected = expected;
+        keys.sort();
+        sortedExpected.sort();
+        QCOMPARE(keys, sortedExpected);
+
+        // Same bytes and the same modification times, to the nanosecond, folders included.
+        auto original = snapshotTree(src);
+        if (expected == QStringList{QStringLiteral("dos.txt")})
+            original = {
+                {QStringLiteral("dos.txt"), original.value(QStringLiteral("Sub carpeta/dos.txt"))}};
+        QCOMPARE(copied, only(original, expected));
+        QVERIFY(QFileInfo(dest + QStringLiteral("uno.txt")).isWritable() ||
+                !expected.contains(QStringLiteral("uno.txt")));
+    }
+
+    void replacesExistingFilesWhateverTheirCaseAndMode() {
+        TestHome home;
+        const QString src = makeSource(home);
+        const QString dest = home.file(QStringLiteral("destino"));
+        writeFile(dest + QStringLiteral("/UNO.TXT"), "versión anterior, más larga");
+        ::chmod(QFile::encodeName(dest + QStringLiteral("/UNO.TXT")).constData(), 0444);
+        writeFile(dest + QStringLiteral("/SUB CARPETA/Dos.Txt"), "antiguo");
+        writeFile(dest + QStringLiteral("/otro.txt"), "se queda");
+
+        CommandRun run(home.root());
+        QVERIFY(xcopyCommand({src + QStringLiteral("\\*.*"), dest, QStringLiteral("/e"),
+                              QStringLiteral("/R"), QStringLiteral("/Y")},
+                             run.context));
+        QCOMPARE(home.read(QStringLiteral("destino/UNO.TXT")), QByteArray("uno"));
+        QCOMPARE(home.read(QStringLiteral("destino/SUB CARPETA/Dos.Txt")), QByteArray(300000, 'x'));
+        QCOMPARE(home.read(QStringLiteral("destino/otro.txt")), QByteArray("se queda"));
+        QVERIFY(!QFileInfo::exists(dest + QStringLiteral("/uno.txt")));
+        QVERIFY(!QFileInfo::exists(dest + QStringLiteral("/Sub carpeta")));
+        // No temporary file is left behind.
+        const auto tree = snapshotTree(dest);
+        for (const QString& name : tree.keys())
+            QVERIFY2(!name.contains(QLatin1String(".tarvex-")), qPrintable(name));
+    }
+
+    void destinationInsideTheSourceIsNotCopiedIntoItself() {
+        TestHome home;
+        const QString src = makeSource(home);
+        CommandRun run(src);
+        QVERIFY(xcopyCommand(
+            {QStringLiteral("*.*"), QStringLiteral("copia\\"), QStringLiteral("/e")}, run.context));
+        QVERIFY(QFileInfo::exists(src + QStringLiteral("/copia/Sub carpeta/Más/cuatro.txt")));
+        QVERIFY(!QFileInfo::exists(src + QStringLiteral("/copia/copia")));
+    }
+
+    void emptyFolderIsAnEmptyCopy() {
+        TestHome home;
+        QDir().mkpath(home.file(QStringLiteral("nada")));
+        CommandRun run(home.root());
+        QVERIFY(xcopyCommand(
+            {QStringLiteral("nada/*.*"), QStringLiteral("destino"), QStringLiteral("/e")},
+            run.context));
+        QVERIFY(QFileInfo(home.file(QStringLiteral("destino"))).isDir());
+        QCOMPARE(run.output, QStringList{QStringLiteral("0 archivo(s) copiado(s)")});
+    }
+
+    void failuresAreOneClearLine_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file")
+            << QStringList{QStringLiteral("origen\\no_existe.txt"), QStringLiteral("destino")}
+            << QStringLiteral("XCOPY: no se encuentra el archivo: origen\\no_existe.txt");
+        QTest::newRow("missing folder")
+            << QStringList{QStringLiteral("no_existe\\*.*"), QStringLiteral("destino")}
+            << QStringLiteral("XCOPY: no se encuentra la carpeta de origen: no_existe\\*.*");
+        QTest::newRow("destination is a file")
+            << QStringList{QStringLiteral("origen\\*.*"), QStringLiteral("origen\\uno.txt")}
+            << QStringLiteral("XCOPY: el destino existe y no es una carpeta: origen\\uno.txt");
+        QTest::newRow("destination below a file")
+            << QStringList{QStringLiteral("origen\\*.*"), QStringLiteral("origen\\uno.txt\\x")}
+            << QStringLiteral("XCOPY: no se pudo crear la carpeta de destino: origen\\uno.txt\\x");
+        QTest::newRow("no parameters") << QStringList{QStringLiteral("/e")}
+                                       << QStringLiteral("XCOPY: número de parámetros no válido");
+        QTest::newRow("onto itself")
+            << QStringList{QStringLiteral("origen\\uno.txt"), QStringLiteral("origen")}
+            << QStringLiteral(
+                   "XCOPY: no se puede copiar un archivo sobre sí mismo: origen\\uno.txt");
+    }
+
+    void failuresAreOneClearLine() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, reason);
+        TestHome home;
+        makeSource(home);
+        CommandRun run(home.root());
+        QVERIFY(!xcopyCommand(args, run.context));
+        QCOMPARE(run.errors, QStringList{reason});
+        QVERIFY(!QFileInfo::exists(home.file(QStringLiteral("destino/uno.txt"))));
+    }
+
+    void aFileThatCannotLandFailsButTheRestIsCopied() {
+        TestHome home;
+        makeSource(home);
+        // A folder in the way of a file: that file cannot be written, the others can.
+        QDir().mkpath(home.file(QStringLiteral("destino/Sub carpeta/tres.bin/dentro")));
+        CommandRun run(home.root());
+        QVERIFY(!xcopyCommand(
+            {QStringLiteral("origen\\*.*"), QStringLiteral("destino"), QStringLiteral("/e")},
+            run.context));
+        QCOMPARE(run.errors.size(), 1);
+        QVERIFY(run.errors.first().startsWith(QLatin1String("XCOPY: no se pudo copiar")));
+        QVERIFY(run.errors.first().contains(QLatin1String("tres.bin")));
+        QVERIFY(QFileInfo::exists(home.file(QStringLiteral("destino/Sub carpeta/Más/cuatro.txt"))));
+        QVERIFY(
+            QFileInfo::exists(home.file(QStringLiteral("destino/Sub carpeta/tres.bin/dentro"))));
+        const auto tree = snapshotTree(home.file(QStringLiteral("destino")));
+        for (const QString& name : tree.keys())
+            QVERIFY2(!name.contains(QLatin1String(".tarvex-")), qPrintable(name));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_XcopyCommand)
+#include "tst_XcopyCommand.moc"
