@@ -1,6 +1,7 @@
 # The Debian package (scripts/package). Library dependencies are found by dpkg-shlibdeps;
 # the rest are what the program starts or loads at run time: the X11 platform plugin of Qt,
-# the SVG icon engine for the pictures, and cron with its crontab for the scheduled runs.
+# the SVG icon engine for the pictures, and cron with its crontab for the scheduled runs;
+# libarchive, which reads the backups to restore them, is named as well.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -15,7 +16,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "tarvex <tarvex@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, cron")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, cron, libarchive13")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "rar, libarchive-tools")
 include(CPack)

@@ -2,16 +2,18 @@
 // would, with the commands the generator writes. Runs from cron: no display, no window.
 // tarvex-cmd --programada SCRIPT: the task scheduler's run of a definition's script, recorded
 // in the definition's run log.
+// tarvex-cmd --copias / --restaurar: a definition's backups, listed and restored.
 
-#include "cmd/FtpExeCommand.h"
 #include "cmd/CdCommand.h"
 #include "cmd/CommandInterpreter.h"
 #include "cmd/DelCommand.h"
+#include "cmd/FtpExeCommand.h"
 #include "cmd/RarCommand.h"
 #include "cmd/SchtasksCommand.h"
 #include "cmd/ShutdownCommand.h"
 #include "cmd/StartCommand.h"
 #include "cmd/XcopyCommand.h"
+#include "run/RestoreCommandLine.h"
 #include "run/ScheduledRun.h"
 
 #include <QCoreApplication>
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("REDUZOvadude"));
 
     QStringList args = QCoreApplication::arguments().mid(1);
+    if (RestoreCommandLine::handles(args))
+        return RestoreCommandLine::run(args);
     const bool scheduled = args.size() == 2 && args.first() == QLatin1String("--programada");
     if (scheduled)
         args.removeFirst();

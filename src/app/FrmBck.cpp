@@ -75,6 +75,7 @@ FrmBck::FrmBck(QWidget* parent) : QDialog(parent), ui(new Ui::FrmBck), commands_
             connect(findChild<QAction*>(QLatin1String(position.action)), &QAction::triggered,
                     commands_, position.command);
     connect(ui->Command1, &QPushButton::clicked, this, [this] { sendSelectedReport(*this); });
+    connect(ui->cmdRestaurar, &QPushButton::clicked, commands_, &MainCommands::Restaurar);
     mainWindow = this;
     CloudFolderSource::install([](CloudFolderSource::Service service) {
         if (!mainWindow)

@@ -4,6 +4,7 @@
 #include "app/EliminaDefinicion.h"
 #include "app/FrmBck.h"
 #include "app/FrmNube.h"
+#include "app/FrmRestaurar.h"
 #include "app/frmMenus.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/CataloguePaths.h"
@@ -109,6 +110,14 @@ void MainCommands::Ejecutar(const QString& nombre) {
 void MainCommands::Nube() {
     FrmNube dialog(window_);
     dialog.exec();
+}
+
+void MainCommands::Restaurar() {
+    QString nombre;
+    if (!selected(kAviso, &nombre))
+        return;
+    FrmRestaurar window(nombre, &window_);
+    window.exec();
 }
 
 void MainCommands::VerLog() {

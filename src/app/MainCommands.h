@@ -24,6 +24,8 @@ public:
     void CopiarEstruc();
     void Ayuda();
     void Salir();
+    // Opens the restore window of the selected definition.
+    void Restaurar();
 
     // The pop-up menu's form, loaded once and never shown itself.
     frmMenus& menus() const { return *menus_; }

@@ -4,6 +4,7 @@
 #include "catalogue/GrabaLog.h"
 #include "cmd/CommandSupport.h"
 #include "platform/ProcessWait.h"
+#include "run/Retention.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
@@ -102,6 +103,7 @@ bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Dest
         *output = transcript;
     if (succeeded) {
         GrabaLog(Cual, QStringLiteral("CORRECTO. %1 Archivos.").arg(count), QString());
+        Retention::afterRun(Cual, succeeded);
         progress.showRunText(QStringLiteral("COPIA DE SEGURIDAD DE [") + Cual +
                              QStringLiteral("] REALIZADA CORRECTAMENTE."));
     } else {

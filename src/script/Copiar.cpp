@@ -1,5 +1,6 @@
 #include "script/Copiar.h"
 
+#include "catalogue/BackupNames.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/CatalogueValue.h"
@@ -46,14 +47,6 @@ bool removeIfPresent(const QString& path, QString* error) {
     *error = QStringLiteral("No se puede eliminar el archivo %1: %2.")
                  .arg(shown(path), SystemError::describe(errno));
     return false;
-}
-
-// A relative destination is where the script will look for it: the script runs in Datos.
-QString localFolder(const QString& destino) {
-    const QString slashed = PathResolver::native(destino);
-    if (QFileInfo(slashed).isAbsolute())
-        return slashed;
-    return PathResolver::native(ProgramFolder::datos()) + slashed;
 }
 
 bool makeFolder(const QString& path, QString* error) {
@@ -139,7 +132,7 @@ bool Generation::load() {
 }
 
 bool Generation::makeDatedFolder() {
-    const QString folder = AgregaBarra(localFolder(v_.destino)) + v_.carpetaFechada;
+    const QString folder = AgregaBarra(BackupNames::localFolder(v_.destino)) + v_.carpetaFechada;
     return runStep([&](QString* error) { return makeFolder(folder, error); }) !=
            StepOutcome::Aborted;
 }

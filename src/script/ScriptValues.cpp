@@ -1,17 +1,10 @@
 #include "script/ScriptValues.h"
 
+#include "catalogue/BackupNames.h"
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/Definicion.h"
 #include "script/ProcesaDestino.h"
 #include "util/Clock.h"
-
-namespace {
-
-QString underscored(QString text) {
-    return text.replace(QLatin1Char(' '), QLatin1Char('_'));
-}
-
-} // namespace
 
 bool ScriptValues::isRar() const {
     return tipoCopia == QLatin1String("RA") || tipoCopia == QLatin1String("RN");
@@ -23,8 +16,8 @@ ScriptValues ScriptValues::forName(const QString& nombre) {
     v.stem = CataloguePaths::stem(nombre);
     v.tipoCopia = QStringLiteral("RA");
     v.fecha = Clock::current().now().date().toString(QStringLiteral("ddMMyyyy"));
-    v.archivo = v.stem + QStringLiteral("_BCK_") + v.fecha;
-    v.carpetaFechada = v.stem + QStringLiteral("_BCK_") + v.fecha;
+    v.archivo = BackupNames::dated(v.stem, v.fecha);
+    v.carpetaFechada = BackupNames::dated(v.stem, v.fecha);
     return v;
 }
 
@@ -39,9 +32,9 @@ ScriptValues ScriptValues::from(const QString& nombre, const Definicion& d) {
     // The remote directory of an FTP definition is quoted as well: an XCOPY line aimed at it
     // must not fall apart at a space.
     v.scriptDestino = ProcesaDestino(v.destino);
-    v.archivo = underscored(d.ZipName.isEmpty() ? v.stem + QStringLiteral("_BCK") : d.ZipName);
+    v.archivo = BackupNames::given(v.stem, d.ZipName);
     if (v.tipoCopia == QLatin1String("RA"))
-        v.archivo = v.stem + QStringLiteral("_BCK_") + v.fecha;
+        v.archivo = BackupNames::dated(v.stem, v.fecha);
     v.antes = d.EjecutaAntes.trimmed();
     v.despues = d.EjecutaDespues.trimmed();
     v.apagar = Definicion::isYes(d.ApagarSistema);

@@ -12,3 +12,9 @@ tarvex_add_test(tst_ScheduledRun SOURCES ${TEST_DIR}/tst_ScheduledRun.cpp LIBS t
 set_target_properties(tst_ScheduledRun PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
 add_dependencies(tst_ScheduledRun tarvex-cmd)
 set_tests_properties(tst_ScheduledRun PROPERTIES RESOURCE_LOCK user_crontab LABELS slow)
+
+# Backups made by real runs, listed and restored through tarvex-cmd (beside which it sits).
+tarvex_add_test(tst_Restore SOURCES ${TEST_DIR}/tst_Restore.cpp LIBS tarvex_core TIMEOUT 600)
+set_target_properties(tst_Restore PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+add_dependencies(tst_Restore tarvex-cmd)
+set_tests_properties(tst_Restore PROPERTIES RESOURCE_LOCK user_crontab)

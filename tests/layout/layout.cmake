@@ -6,7 +6,7 @@
 # Included as a test fragment it declares the check; run with `cmake -P` it is the check.
 set(layer_util util)
 set(layer_platform util platform)
-set(layer_catalogue util catalogue)
+set(layer_catalogue util platform ftp catalogue)
 set(layer_ftp util platform ftp)
 set(layer_cmd util platform ftp cmd)
 set(layer_script util platform catalogue script)

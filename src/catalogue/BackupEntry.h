@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// One file, folder or link held by a backup, as the backup stores it.
+struct BackupEntry {
+    enum class Type { File, Folder, Link, HardLink, Other };
+    QString path; // "/"-separated; inside a copied folder, relative to it
+    Type type = Type::File;
+    qint64 size = 0;
+    std::int64_t mtimeSec = 0;
+    long mtimeNsec = 0;
+    bool hasMode = false;
+    unsigned mode = 0;  // permission bits only
+    QString linkTarget; // for links
+};

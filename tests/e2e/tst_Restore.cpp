@@ -1,0 +1,322 @@
+// Backups made by real runs (generated scripts run by tarvex-cmd) are listed and restored
+// through tarvex-cmd --copias / --restaurar, byte and time exact, for every kind of copy and
+// destination; a crafted archive cannot write outside its target.
+#include "platform/CrontabGuard.h"
+#include "run/EjecutarBck.h"
+#include "run/RunProgress.h"
+#include "script/Copiar.h"
+#include "support/DefinitionFixture.h"
+#include "support/FtpServer.h"
+#include "support/ScriptedOperator.h"
+#include "support/TestHome.h"
+#include "util/Clock.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Fields = QMap<QString, QString>;
+
+const QDateTime kOld(QDate(2023, 4, 5), QTime(6, 7, 8));
+
+void makeFile(const QString& path, const QByteArray& bytes, const QDateTime& when = kOld) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.flush();
+    f.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+// Relative path -> content hash and modification time of every file; folders end in "/".
+QMap<QString, QString> snapshot(const QString& root) {
+    QMap<QString, QString> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(root).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            out.insert(rel + QLatin1Char('/'), QString());
+            continue;
+        }
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        out.insert(rel,
+                   QString::fromLatin1(
+                       QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()) +
+                       QLatin1Char('@') + it.fileInfo().lastModified().toString(Qt::ISODate));
+    }
+    return out;
+}
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result tarvexCmd(const QStringList& args) {
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvex-cmd"), args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+class NoProgress : public RunProgress {
+public:
+    void showRunText(const QString&) override {}
+    void setRunValue(int) override {}
+};
+
+} // namespace
+
+class tst_Restore : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void roundTrip_data();
+    void roundTrip();
+    void existingFiles_data();
+    void existingFiles();
+    void craftedArchive();
+
+private:
+    void backup(const QString& name, const Fields& fields);
+    void makeSources();
+
+    TestHome home_;
+    FixedClock clock_{QDateTime(QDate(2024, 3, 5), QTime(10, 0))};
+    ScriptedOperator operator_;
+    CrontabGuard crontab_;
+    QString src_;
+    QStringList selection_;
+};
+
+void tst_Restore::initTestCase() {
+    QVERIFY2(crontab_.ok(), "the crontab cannot be read: nothing is changed");
+    Clock::install(&clock_);
+    src_ = home_.file(QStringLiteral("origen"));
+    selection_ = {src_ + QStringLiteral("/Fotos 2024/*.*"),
+                  src_ + QStringLiteral("/informe año ñ.txt")};
+}
+
+void tst_Restore::cleanupTestCase() {
+    Clock::install(nullptr);
+    crontab_.restore();
+}
+
+void tst_Restore::makeSources() {
+    QDir(src_).removeRecursively();
+    makeFile(src_ + QStringLiteral("/Fotos 2024/a.txt"), "alfa\r\n");
+    makeFile(src_ + QStringLiteral("/Fotos 2024/sub/b.bin"), QByteArray(300000, '\x01'));
+    makeFile(src_ + QStringLiteral("/Fotos 2024/.oculto"), "x");
+    QDir().mkpath(src_ + QStringLiteral("/Fotos 2024/vacía"));
+    makeFile(src_ + QStringLiteral("/informe año ñ.txt"), "informe\r\n");
+}
+
+// Generates the definition's scripts as a save does, then runs it now.
+void tst_Restore::backup(const QString& name, const Fields& fields) {
+    DefinitionFixture::write(name, fields, selection_);
+    operator_.clear();
+    Copiar(name);
+    QVERIFY2(operator_.messages().isEmpty(), qPrintable(operator_.messages().value(0).text));
+    NoProgress progress;
+    QByteArray transcript;
+    QVERIFY2(EjecutarBck(progress, name, fields.value(QStringLiteral("Destino")), &transcript),
+             transcript.constData());
+}
+
+void tst_Restore::roundTrip_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("where"); // local, cloud or ftp
+    QTest::addColumn<QString>("kind");  // as --copias prints it
+    QTest::addColumn<QString>("into");  // where a copy to another folder puts the files
+    QTest::newRow("plain copy") << "CR"
+                                << "local"
+                                << "Copia de datos"
+                                << "";
+    QTest::newRow("dated copy") << "CD"
+                                << "local"
+                                << "Carpeta con fecha"
+                                << "";
+    QTest::newRow("automatic RAR") << "RA"
+                                   << "local"
+                                   << "RAR automático"
+                                   << "whole";
+    QTest::newRow("named RAR") << "RN"
+                               << "local"
+                               << "RAR"
+                               << "whole";
+    QTest::newRow("RAR at an FTP server") << "RA"
+                                          << "ftp"
+                                          << "RAR automático"
+                                          << "whole";
+    QTest::newRow("cloud folder") << "CD"
+                                  << "cloud"
+                                  << "Carpeta con fecha"
+                                  << "";
+}
+
+void tst_Restore::roundTrip() {
+    QFETCH(QString, type);
+    QFETCH(QString, where);
+    QFETCH(QString, kind);
+    QFETCH(QString, into);
+    makeSources();
+    const QMap<QString, QString> before = snapshot(src_);
+    const QString name = QStringLiteral("Copia ") + QString::fromLatin1(QTest::currentDataTag());
+    Fields fields{{QStringLiteral("TipoCopia"), type},
+                  {QStringLiteral("ZIPNAME"), QStringLiteral("mi copia")}};
+    QTemporaryDir ftpRoot;
+    FtpServer server(ftpRoot.path());
+    if (where == QLatin1String("ftp")) {
+        QDir(ftpRoot.path()).mkpath(QStringLiteral("copias"));
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        fields.insert(QStringLiteral("Destino"), QStringLiteral("/copias"));
+        fields.insert(QStringLiteral("USAFTP"), QStringLiteral("SI"));
+        fields.insert(QStringLiteral("SERVERRED"), server.address());
+        fields.insert(QStringLiteral("USERRED"), server.user());
+        fields.insert(QStringLiteral("PASSRED"), server.password());
+    } else {
+        const QString dest =
+            home_.file((where == QLatin1String("cloud") ? QStringLiteral("Google Drive/")
+                                                        : QStringLiteral("destino/")) +
+                       name + QLatin1Char('/'));
+        QDir().mkpath(dest);
+        fields.insert(QStringLiteral("Destino"), dest);
+        if (where == QLatin1String("cloud"))
+            fields.insert(QStringLiteral("DRIVE"), QStringLiteral("SI"));
+    }
+    backup(name, fields);
+
+    const Result listed = tarvexCmd({QStringLiteral("--copias"), name});
+    QCOMPARE(listed.code, 0);
+    const QStringList lines = listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(QLatin1Char('\t') + kind + QLatin1Char('\t')),
+             qPrintable(lines.first()));
+
+    // To another folder: the copied folder's contents, or the archive's whole paths.
+    QTemporaryDir other;
+    const Result toOther =
+        tarvexCmd({QStringLiteral("--restaurar"), name, QStringLiteral("--destino"), other.path()});
+    QVERIFY2(toOther.code == 0, qPrintable(toOther.out + toOther.err));
+    QMap<QString, QString> expected = snapshot(src_ + QStringLiteral("/Fotos 2024"));
+    expected.insert(QStringLiteral("informe año ñ.txt"),
+                    before.value(QStringLiteral("informe año ñ.txt")));
+    if (into == QLatin1String("whole"))
+        QCOMPARE(snapshot(other.path() + src_ + QStringLiteral("/Fotos 2024")),
+                 snapshot(src_ + QStringLiteral("/Fotos 2024")));
+    else
+        QCOMPARE(snapshot(other.path()), expected);
+
+    // To the original places, after the sources are lost.
+    QDir(src_).removeRecursively();
+    QDir().mkpath(src_);
+    const Result back = tarvexCmd({QStringLiteral("--restaurar"), name});
+    QVERIFY2(back.code == 0, qPrintable(back.out + back.err));
+    QCOMPARE(snapshot(src_), before);
+}
+
+void tst_Restore::existingFiles_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("changedKept");
+    QTest::newRow("solo faltantes") << QStringList{QStringLiteral("--solo-faltantes")} << true;
+    QTest::newRow("sin reemplazar") << QStringList{} << true;
+    QTest::newRow("reemplazar") << QStringList{QStringLiteral("--reemplazar")} << false;
+}
+
+void tst_Restore::existingFiles() {
+    QFETCH(QStringList, options);
+    QFETCH(bool, changedKept);
+    makeSources();
+    const QMap<QString, QString> before = snapshot(src_);
+    const QString name = QStringLiteral("Existentes");
+    const QString dest = home_.file(QStringLiteral("existentes/"));
+    QDir().mkpath(dest);
+    backup(name, {{QStringLiteral("TipoCopia"), QStringLiteral("CR")},
+                  {QStringLiteral("Destino"), dest}});
+
+    const QString changed = src_ + QStringLiteral("/Fotos 2024/a.txt");
+    makeFile(changed, "cambiado\r\n", QDateTime::currentDateTime().addSecs(-60));
+    QFile::remove(src_ + QStringLiteral("/Fotos 2024/sub/b.bin"));
+    const QMap<QString, QString> edited = snapshot(src_);
+
+    const Result r = tarvexCmd(QStringList{QStringLiteral("--restaurar"), name} + options);
+    QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
+    QMap<QString, QString> now = snapshot(src_);
+    const QString a = QStringLiteral("Fotos 2024/a.txt");
+    const QString b = QStringLiteral("Fotos 2024/sub/b.bin");
+    QCOMPARE(now.value(b), before.value(b));
+    QCOMPARE(now.value(a), changedKept ? edited.value(a) : before.value(a));
+    if (changedKept)
+        QVERIFY2(r.out.contains(QStringLiteral("Sin cambios: ")), qPrintable(r.out));
+}
+
+// An archive made by hand with entries that lead out of the target: the restore writes
+// what is safe, nothing outside, and names each refused entry.
+void tst_Restore::craftedArchive() {
+    const QString name = QStringLiteral("Manipulada");
+    const QString dest = home_.file(QStringLiteral("manipulada/"));
+    QDir().mkpath(dest);
+    DefinitionFixture::write(name,
+                             {{QStringLiteral("TipoCopia"), QStringLiteral("RN")},
+                              {QStringLiteral("Destino"), dest},
+                              {QStringLiteral("ZIPNAME"), QStringLiteral("copia")}},
+                             selection_);
+    QTemporaryDir work;
+    const QString outside = work.filePath(QStringLiteral("absoluta.txt"));
+    // libarchive reads an archive by its contents, whatever its name says.
+    const QString script = QStringLiteral(
+        "import io, sys, tarfile\n"
+        "t = tarfile.open(sys.argv[1], 'w')\n"
+        "def add(name, data=b'', kind=tarfile.REGTYPE, link=''):\n"
+        "    i = tarfile.TarInfo(name); i.type = kind; i.linkname = link; i.size = len(data)\n"
+        "    i.mtime = 1680674828; t.addfile(i, io.BytesIO(data) if data else None)\n"
+        "add('bueno.txt', b'bien')\n"
+        "add('../fuera.txt', b'mal')\n"
+        "add(sys.argv[2], b'mal')\n"
+        "add('enlace', kind=tarfile.SYMTYPE, link='/etc')\n"
+        "add('enlace/pwned', b'mal')\n"
+        "add('sube', kind=tarfile.SYMTYPE, link='../../x')\n"
+        "add('dentro', kind=tarfile.SYMTYPE, link='bueno.txt')\n"
+        "t.close()\n");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), script, dest + QStringLiteral("copia.RAR"), outside});
+    QVERIFY(python.waitForFinished(30000) && python.exitCode() == 0);
+
+    const QString target = work.filePath(QStringLiteral("destino"));
+    const Result r =
+        tarvexCmd({QStringLiteral("--restaurar"), name, QStringLiteral("--destino"), target});
+    QCOMPARE(r.code, 2);
+    for (const QString& refused : {QStringLiteral("../fuera.txt"), outside,
+                                   QStringLiteral("enlace:"), QStringLiteral("sube:")})
+        QVERIFY2(r.err.contains(QStringLiteral("Rechazado: ") +
+                                refused.mid(refused.startsWith(QLatin1Char('/')) ? 1 : 0)) ||
+                     r.err.contains(QStringLiteral("Rechazado: ") + refused),
+                 qPrintable(refused + QStringLiteral(" in ") + r.err));
+    QVERIFY(!QFileInfo::exists(outside));
+    QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("fuera.txt"))));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/etc/pwned")));
+    QVERIFY(!QFileInfo(target + QStringLiteral("/enlace")).isSymLink());
+    QCOMPARE(snapshot(target).keys(),
+             (QStringList{QStringLiteral("bueno.txt"), QStringLiteral("dentro"),
+                          QStringLiteral("enlace/"), QStringLiteral("enlace/pwned")}));
+    QVERIFY(QFileInfo(target + QStringLiteral("/dentro")).isSymLink());
+}
+
+QTEST_MAIN(tst_Restore)
+#include "tst_Restore.moc"
