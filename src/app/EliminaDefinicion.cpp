@@ -2,6 +2,7 @@
 
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/DefinitionListing.h"
+#include "catalogue/RetentionSetting.h"
 #include "platform/CronScheduler.h"
 #include "script/TaskSchedule.h"
 #include "util/PathResolver.h"
@@ -49,6 +50,7 @@ void EliminaDefinicion(const QString& nombre) {
     if (runStep([&](QString* e) { return removeIfPresent(CataloguePaths::header(nombre), e); }) ==
         StepOutcome::Aborted)
         return;
+    RetentionSetting::write(nombre, 0);
     // A header that could not be deleted keeps the definition listed, and with it its tasks.
     const QString stem = CataloguePaths::stem(nombre);
     if (stemStillListed(stem))

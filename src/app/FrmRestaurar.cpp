@@ -224,13 +224,12 @@ RestoreChoice FrmRestaurar::choice() const {
     for (int i = 0; i < ui->treContenido->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ui->treContenido->topLevelItem(i);
         all = all && item->checkState(0) == Qt::Checked;
-        collectTicked(item, &c.paths);
+        collectTicked(item, &c.options.paths);
     }
     // Everything ticked is everything: the entries the tree does not show come too.
+    c.nothingTicked = !all && c.options.paths.isEmpty();
     if (all)
-        c.paths.clear();
-    else if (c.paths.isEmpty())
-        c.paths.append(QStringLiteral("\n")); // nothing: a path no entry has
+        c.options.paths.clear();
     if (ui->optCarpeta->isChecked())
         c.options.target = ui->txtCarpeta->text().trimmed();
     c.options.onlyMissing = ui->chkFaltantes->isChecked();
@@ -263,6 +262,10 @@ void FrmRestaurar::restore() {
     const RestoreChoice c = choice();
     if (!job_ || task_ || c.backup < 0) {
         tell(QStringLiteral("Debe seleccionar una copia"), Operator::Icon::Information);
+        return;
+    }
+    if (c.nothingTicked) {
+        tell(QStringLiteral("Debe marcar lo que desea restaurar"), Operator::Icon::Information);
         return;
     }
     if (ui->optCarpeta->isChecked() && c.options.target.isEmpty()) {

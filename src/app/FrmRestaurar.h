@@ -20,6 +20,7 @@ struct RestoreChoice {
     int backup = -1;   // row of the backup list; -1 for none
     QStringList paths; // ticked stored paths; a ticked folder stands for all it holds
     RestoreOptions options;
+    bool nothingTicked = false;
 };
 
 // The restore window of one definition: its backups on the left, the chosen one's contents

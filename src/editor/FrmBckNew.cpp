@@ -2,6 +2,7 @@
 
 #include "catalogue/CataloguePaths.h"
 #include "catalogue/Definicion.h"
+#include "catalogue/RetentionSetting.h"
 #include "catalogue/SelectionList.h"
 #include "editor/EditorView.h"
 #include "editor/model/EditorRecord.h"
@@ -25,6 +26,7 @@
 #include "util/RetryStep.h"
 #include "util/SeleccionaDirectorio.h"
 
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -106,6 +108,7 @@ void FrmBckNew::setUpForms() {
     ui->SSTab2->addTab(page, QStringLiteral("Periodicidad"));
     page = new QWidget;
     otros_->setupUi(page);
+    otros_->txtConservar->setValidator(new QIntValidator(1, 9999, otros_->txtConservar));
     ui->SSTab2->addTab(page, QStringLiteral("Otros"));
     ui->SSTab2->setCurrentIndex(2);
     ui->LstDirectorio2->setColumnCount(1);
@@ -234,6 +237,8 @@ void FrmBckNew::Asignar_Datos(const QString& nombre) {
     for (const QString& field : fields)
         HeaderLoading::applySelection(s, field);
     showState(s);
+    const int keep = RetentionSetting::read(nombre);
+    otros_->txtConservar->setText(keep > 0 ? QString::number(keep) : QString());
 }
 
 bool FrmBckNew::Datosvalidos() {
@@ -268,9 +273,13 @@ bool FrmBckNew::GrabarDefinicion() {
     const auto list = [&](QString* error) {
         return SelectionList::write(d.Nombre, selection, error);
     };
+    // The number kept lives beside the header, which keeps its documented fields only.
+    const auto keep = [&](QString* error) {
+        return RetentionSetting::write(d.Nombre, otros_->txtConservar->text().toInt(), error);
+    };
     for (const auto& step :
          {std::function<bool(QString*)>(folder), std::function<bool(QString*)>(header),
-          std::function<bool(QString*)>(list)})
+          std::function<bool(QString*)>(list), std::function<bool(QString*)>(keep)})
         if (runStep(step) == StepOutcome::Aborted)
             return false;
     Copiar(d.Nombre);
@@ -281,6 +290,7 @@ bool FrmBckNew::GrabarDefinicion() {
 void FrmBckNew::LimpiarFormulario() {
     ui->SSTab1->setCurrentIndex(0);
     LimpiaCampos(this);
+    otros_->txtConservar->clear();
     EditorView::fillCopyTypes(this);
     EditorState s = state();
     s.load();

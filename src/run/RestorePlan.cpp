@@ -11,6 +11,8 @@
 namespace {
 
 bool within(const QString& path, const QString& folder) {
+    if (folder.isEmpty())
+        return false;
     if (folder == QLatin1String("/"))
         return path.startsWith(QLatin1Char('/'));
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
@@ -126,9 +128,13 @@ bool chosen(const BackupEntry& entry, const Place& place, const QStringList& pat
     if (paths.isEmpty())
         return true;
     for (const QString& wanted : paths) {
-        const QString stored = QDir::cleanPath(wanted);
-        if (within(entry.path, stored) || within(stored, entry.path) ||
-            (!place.destination.isEmpty() && (within(place.destination, clean(wanted)))))
+        const QString path = QDir::cleanPath(wanted);
+        // A stored path takes what it holds and the folders above it; an absolute one may
+        // also name the original place.
+        if (within(entry.path, path) || within(path, entry.path))
+            return true;
+        if (QFileInfo(path).isAbsolute() && !place.destination.isEmpty() &&
+            within(place.destination, clean(path)))
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 // Backups made by real runs (generated scripts run by tarvex-cmd) are listed and restored
 // through tarvex-cmd --copias / --restaurar, byte and time exact, for every kind of copy and
 // destination; a crafted archive cannot write outside its target.
+#include "catalogue/RetentionSetting.h"
 #include "platform/CrontabGuard.h"
 #include "run/EjecutarBck.h"
 #include "run/RunProgress.h"
@@ -91,6 +92,8 @@ private slots:
     void existingFiles_data();
     void existingFiles();
     void craftedArchive();
+    void retention_data();
+    void retention();
 
 private:
     void backup(const QString& name, const Fields& fields);
@@ -316,6 +319,90 @@ void tst_Restore::craftedArchive() {
              (QStringList{QStringLiteral("bueno.txt"), QStringLiteral("dentro"),
                           QStringLiteral("enlace/"), QStringLiteral("enlace/pwned")}));
     QVERIFY(QFileInfo(target + QStringLiteral("/dentro")).isSymLink());
+}
+
+void tst_Restore::retention_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("ftp");
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<QString>("runs"); // one letter a day: o ran well, x failed
+    QTest::addColumn<QString>("left"); // the days whose backups remain
+    QTest::newRow("N=1, dated") << "CD" << false << 1 << "ooo"
+                                << "03";
+    QTest::newRow("N=3, automatic RAR") << "RA" << false << 3 << "oooo"
+                                        << "04,03,02";
+    QTest::newRow("N=3, dated") << "CD" << false << 3 << "oo"
+                                << "02,01";
+    // A failed run removes nothing; its own dated folder (made at generation) stays too.
+    QTest::newRow("failed run in between") << "CD" << false << 1 << "ox"
+                                           << "02,01";
+    QTest::newRow("failed, then good") << "RA" << false << 1 << "oxo"
+                                       << "03";
+    QTest::newRow("FTP, N=1") << "RA" << true << 1 << "ooo"
+                              << "03";
+}
+
+// Runs a definition once a day, with people's and another definition's look-alikes beside
+// its backups, and checks that only its oldest backups beyond N went, only after good runs.
+void tst_Restore::retention() {
+    QFETCH(QString, type);
+    QFETCH(bool, ftp);
+    QFETCH(int, keep);
+    QFETCH(QString, runs);
+    QFETCH(QString, left);
+    makeSources();
+    const QString name = QStringLiteral("Rota");
+    QTemporaryDir ftpRoot;
+    FtpServer server(ftpRoot.path());
+    const QString dest =
+        ftp ? ftpRoot.path() + QStringLiteral("/copias/")
+            : home_.file(QStringLiteral("rota ") + QString::fromLatin1(QTest::currentDataTag()) +
+                         QLatin1Char('/'));
+    QDir().mkpath(dest);
+    Fields fields{{QStringLiteral("TipoCopia"), type}, {QStringLiteral("Destino"), dest}};
+    if (ftp) {
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        fields.insert(QStringLiteral("Destino"), QStringLiteral("/copias"));
+        fields.insert(QStringLiteral("USAFTP"), QStringLiteral("SI"));
+        fields.insert(QStringLiteral("SERVERRED"), server.address());
+        fields.insert(QStringLiteral("USERRED"), server.user());
+        fields.insert(QStringLiteral("PASSRED"), server.password());
+    }
+    const QString suffix = type == QLatin1String("RA") ? QStringLiteral(".RAR") : QString();
+    // Made by a person or by the definition "Rota_BCK": never this definition's.
+    const QStringList foreign{QStringLiteral("Rota_BCK_01012020x") + suffix,
+                              QStringLiteral("Rota_BCK_01012020.txt"),
+                              QStringLiteral("Rota_BCK_BCK_01012020") + suffix,
+                              QStringLiteral("Otra_BCK_01012020") + suffix};
+    for (const QString& f : foreign)
+        if (suffix.isEmpty() && !f.endsWith(QLatin1String(".txt")))
+            QDir().mkpath(dest + f);
+        else
+            makeFile(dest + f, "ajeno");
+
+    for (int day = 0; day < runs.size(); ++day) {
+        clock_.set(QDateTime(QDate(2024, 3, day + 1), QTime(10, 0)));
+        const bool good = runs.at(day) == QLatin1Char('o');
+        if (!good)
+            QDir().rename(src_, src_ + QStringLiteral(".fuera"));
+        DefinitionFixture::write(name, fields, selection_);
+        QVERIFY(RetentionSetting::write(name, keep));
+        operator_.clear();
+        Copiar(name);
+        NoProgress progress;
+        QCOMPARE(EjecutarBck(progress, name, fields.value(QStringLiteral("Destino"))), good);
+        if (!good)
+            QDir().rename(src_ + QStringLiteral(".fuera"), src_);
+    }
+    QStringList expected = foreign;
+    for (const QString& d : left.split(QLatin1Char(',')))
+        expected.append(QStringLiteral("Rota_BCK_") + d + QStringLiteral("032024") + suffix);
+    QDir listing(dest);
+    QStringList found = listing.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    found.sort();
+    expected.sort();
+    QCOMPARE(found, expected);
+    clock_.set(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
 }
 
 QTEST_MAIN(tst_Restore)
