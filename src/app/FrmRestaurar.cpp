@@ -47,8 +47,10 @@ FrmRestaurar::FrmRestaurar(const QString& nombre, QWidget* parent)
     : QDialog(parent), ui(new Ui::FrmRestaurar), nombre_(nombre) {
     ui->setupUi(this);
     setWindowTitle(kTitle + QStringLiteral(" - ") + nombre);
-    ui->splCopias->setSizes({340, 560});
-    ui->lstCopias->setColumnWidth(0, 120);
+    ui->splCopias->setSizes({440, 520});
+    ui->lstCopias->setColumnWidth(0, 115);
+    ui->lstCopias->setColumnWidth(1, 130);
+    ui->lstCopias->setColumnWidth(2, 85);
     ui->treContenido->setColumnWidth(0, 300);
     ui->txtCarpeta->setEnabled(false);
     ui->cmdCarpeta->setEnabled(false);
