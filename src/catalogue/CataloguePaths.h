@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QString>
+#include "catalogue/DefinitionFiles.h"
 
-// The files of a definition in Datos. The name is kept exactly as typed, spaces included;
-// the files are found without regard to case.
+// The catalogue files of a definition one path at a time, for the editor's form, which reads
+// them by name; DefinitionFiles names every file of a definition.
 namespace CataloguePaths {
-QString header(const QString& nombre);    // NAME_CAB.txt
-QString selection(const QString& nombre); // NAME_DET.txt
-QString runLog(const QString& nombre);    // NAME_Log.txt
-// The file stem of the generated files: the name with every space replaced by "_".
-QString stem(const QString& nombre);
+inline QString header(const QString& nombre) {
+    return DefinitionFiles(nombre).header();
+}
+inline QString selection(const QString& nombre) {
+    return DefinitionFiles(nombre).selection();
+}
 } // namespace CataloguePaths

@@ -1,21 +1,20 @@
 #include "run/ScheduledRun.h"
 
 #include "catalogue/CatalogueError.h"
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/ObtieneDato.h"
+#include "catalogue/StemOwner.h"
+#include "platform/CapturedOutput.h"
 #include "run/EjecutarBck.h"
-#include "run/ReportOnlyStart.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 
 namespace {
-
-const QLatin1String kScriptSuffix(".cmd");
 
 // Nobody watches a scheduled run: the outcome goes to the run log, not to a window.
 class Unwatched : public RunProgress {
@@ -28,30 +27,49 @@ QString canonical(const QString& path) {
     return QFileInfo(PathResolver::resolve(path)).canonicalFilePath();
 }
 
+// The run is already inside the interpreter, so the script is carried out here, in Datos as
+// the window's run does it, with what it prints gathered as the window's run gathers it.
+// Where the output cannot be gathered or Datos cannot be entered, the script is left to an
+// interpreter process of its own, as the window leaves it, with the same outcome.
+ScriptOutcome runHere(const QString& script, const std::function<void()>& waiting,
+                      const std::function<int(const QString&)>& runPlain) {
+    const QString previous = QDir::currentPath();
+    if (!QDir::setCurrent(PathResolver::resolve(ProgramFolder::datos())))
+        return runInInterpreterProcess(script, waiting);
+    CapturedOutput capture;
+    if (!capture.active()) {
+        QDir::setCurrent(previous);
+        return runInInterpreterProcess(script, waiting);
+    }
+    waiting();
+    ScriptOutcome outcome;
+    outcome.started = true;
+    outcome.succeeded = runPlain(script) == 0;
+    outcome.transcript = capture.finish();
+    QDir::setCurrent(previous);
+    return outcome;
+}
+
 } // namespace
 
-QString scheduledDefinition(const QString& script) {
-    const QFileInfo info(script);
-    const QString file = info.fileName();
-    if (!file.endsWith(kScriptSuffix, Qt::CaseInsensitive))
-        return {};
-    const QString stem = file.left(file.size() - kScriptSuffix.size());
-    const QString nombre = resolveReportDefinition(stem);
-    if (nombre.isEmpty() ||
-        !QFileInfo(PathResolver::resolve(CataloguePaths::header(nombre))).isFile())
-        return {};
-    // The window runs Datos/STEM.cmd; a script of that name anywhere else is not this
+std::optional<DefinitionFiles> scheduledDefinition(const QString& script) {
+    const QString stem = DefinitionFiles::stemOfScript(QFileInfo(script).fileName());
+    if (stem.isEmpty())
+        return std::nullopt;
+    const DefinitionFiles files(StemOwner::definitionOf(stem));
+    if (files.nombre().isEmpty() || !QFileInfo(PathResolver::resolve(files.header())).isFile())
+        return std::nullopt;
+    // The window runs the script in Datos; a script of that name anywhere else is not this
     // definition's, and running the definition instead would run another file.
-    const QString own =
-        canonical(ProgramFolder::datos() + CataloguePaths::stem(nombre) + QStringLiteral(".cmd"));
+    const QString own = canonical(files.script());
     if (own.isEmpty() || own != QFileInfo(script).canonicalFilePath())
-        return {};
-    return nombre;
+        return std::nullopt;
+    return files;
 }
 
 int runScheduled(const QString& script, const std::function<int(const QString&)>& runPlain) {
-    const QString nombre = scheduledDefinition(script);
-    if (nombre.isEmpty()) {
+    const std::optional<DefinitionFiles> files = scheduledDefinition(script);
+    if (!files) {
         std::fprintf(stderr,
                      "tarvex-cmd: %s no es el script de ninguna definición de Datos; la "
                      "ejecución no queda registrada.\n",
@@ -60,7 +78,7 @@ int runScheduled(const QString& script, const std::function<int(const QString&)>
     }
     QString destino;
     try {
-        destino = ObtieneDato(nombre, QStringLiteral("DESTINO"));
+        destino = ObtieneDato(files->nombre(), QStringLiteral("DESTINO"));
     } catch (const CatalogueError&) {
         // The header went away after it was found: the run is still made and logged, with
         // nothing to count.
@@ -69,7 +87,12 @@ int runScheduled(const QString& script, const std::function<int(const QString&)>
     // What the run printed goes on to cron's mail even when its transcript file could not be
     // written: a full disk must not pass off the previous run's text as this one's.
     QByteArray transcript;
-    const bool succeeded = EjecutarBck(progress, nombre, destino, &transcript);
+    const bool succeeded = EjecutarBck(
+        progress, *files, destino,
+        [&](const QString& path, const std::function<void()>& waiting) {
+            return runHere(path, waiting, runPlain);
+        },
+        &transcript);
     std::fwrite(transcript.constData(), 1, std::size_t(transcript.size()), stdout);
     std::fflush(stdout);
     return succeeded ? 0 : 1;

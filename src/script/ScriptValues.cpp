@@ -1,7 +1,7 @@
 #include "script/ScriptValues.h"
 
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/Definicion.h"
+#include "catalogue/DefinitionFiles.h"
 #include "script/ProcesaDestino.h"
 #include "util/Clock.h"
 
@@ -20,7 +20,7 @@ bool ScriptValues::isRar() const {
 ScriptValues ScriptValues::forName(const QString& nombre) {
     ScriptValues v;
     v.nombre = nombre;
-    v.stem = CataloguePaths::stem(nombre);
+    v.stem = DefinitionFiles::stemOf(nombre);
     v.tipoCopia = QStringLiteral("RA");
     v.fecha = Clock::current().now().date().toString(QStringLiteral("ddMMyyyy"));
     v.archivo = v.stem + QStringLiteral("_BCK_") + v.fecha;
