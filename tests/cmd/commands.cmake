@@ -1,6 +1,7 @@
 tarvex_add_test(tst_XcopyCommand SOURCES ${TEST_DIR}/tst_XcopyCommand.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
 tarvex_add_test(tst_Rar5Writer SOURCES ${TEST_DIR}/tst_Rar5Writer.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
 tarvex_add_test(tst_RarCommand SOURCES ${TEST_DIR}/tst_RarCommand.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
+tarvex_add_test(tst_CommandSupport SOURCES ${TEST_DIR}/tst_CommandSupport.cpp LIBS tarvex_core)
 tarvex_add_test(tst_CdCommand SOURCES ${TEST_DIR}/tst_CdCommand.cpp LIBS tarvex_core)
 tarvex_add_test(tst_DelCommand SOURCES ${TEST_DIR}/tst_DelCommand.cpp LIBS tarvex_core)
 tarvex_add_test(tst_StartCommand SOURCES ${TEST_DIR}/tst_StartCommand.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
