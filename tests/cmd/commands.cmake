@@ -7,6 +7,7 @@ tarvex_add_test(tst_DelCommand SOURCES ${TEST_DIR}/tst_DelCommand.cpp LIBS tarve
 tarvex_add_test(tst_StartCommand SOURCES ${TEST_DIR}/tst_StartCommand.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
 tarvex_add_test(tst_ShutdownCommand SOURCES ${TEST_DIR}/tst_ShutdownCommand.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
 tarvex_add_test(tst_FtpExeCommand SOURCES ${TEST_DIR}/tst_FtpExeCommand.cpp LIBS tarvex_core)
+tarvex_add_test(tst_FtpScriptLine SOURCES ${TEST_DIR}/tst_FtpScriptLine.cpp LIBS tarvex_core)
 tarvex_add_test(tst_SkippedEntries SOURCES ${TEST_DIR}/tst_SkippedEntries.cpp LIBS tarvex_core)
 add_dependencies(tst_SkippedEntries tarvex-cmd)
 tarvex_add_test(tst_CommandInterpreter SOURCES ${TEST_DIR}/tst_CommandInterpreter.cpp LIBS tarvex_core)
