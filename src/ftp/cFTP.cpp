@@ -236,25 +236,23 @@ bool cFTP::RenameFTPFile(const QString& sExisting, const QString& sNewName) {
                        label);
 }
 
-bool cFTP::CreateFTPDirectory(const QString& sDirectory) {
-    const QString label = QStringLiteral("CreateFTPDirectory");
-    if (!requireConnection(label) || !checkPath(sDirectory, label))
+// A command that takes one remote name.
+bool cFTP::commandOn(const QByteArray& verb, const QString& path, const QString& label) {
+    if (!requireConnection(label) || !checkPath(path, label))
         return false;
-    return runCommands({"MKD " + transport_.encode(absolute(sDirectory))}, label);
+    return runCommands({verb + ' ' + transport_.encode(absolute(path))}, label);
+}
+
+bool cFTP::CreateFTPDirectory(const QString& sDirectory) {
+    return commandOn("MKD", sDirectory, QStringLiteral("CreateFTPDirectory"));
 }
 
 bool cFTP::RemoveFTPDirectory(const QString& sDirectory) {
-    const QString label = QStringLiteral("RemoveFTPDirectory");
-    if (!requireConnection(label) || !checkPath(sDirectory, label))
-        return false;
-    return runCommands({"RMD " + transport_.encode(absolute(sDirectory))}, label);
+    return commandOn("RMD", sDirectory, QStringLiteral("RemoveFTPDirectory"));
 }
 
 bool cFTP::DeleteFTPFile(const QString& sRemote) {
-    const QString label = QStringLiteral("DeleteFTPFile");
-    if (!requireConnection(label) || !checkPath(sRemote, label))
-        return false;
-    return runCommands({"DELE " + transport_.encode(absolute(sRemote))}, label);
+    return commandOn("DELE", sRemote, QStringLiteral("DeleteFTPFile"));
 }
 
 cFTP::ListResult cFTP::listFolder(const QString& absDir, QList<FtpListParser::Entry>* entries,

@@ -106,6 +106,7 @@ private:
     bool checkPath(const QString& path, const QString& label);
     bool readyFor(const QString& path, const QString& label);
     bool runCommands(const QList<QByteArray>& commands, const QString& label);
+    bool commandOn(const QByteArray& verb, const QString& path, const QString& label);
     bool takeFolderFromReply(const QString& label);
     QString absolute(const QString& remote) const;
 
