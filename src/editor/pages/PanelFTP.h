@@ -43,7 +43,7 @@ public:
     // Shows the session's current folder and its entries (in the background).
     void LlenarListaFTP();
 
-    // The editor's session; it outlives the editor. Empty until nuevaSesion() first runs.
+    // The editor's session; it outlives the editor. Empty until newSession() first runs.
     static std::shared_ptr<cFTP> session();
 
     bool isBusy() const { return busy_; }
