@@ -3,12 +3,9 @@
 #include "catalogue/CatalogueError.h"
 #include "catalogue/ObtieneDato.h"
 #include "catalogue/StemOwner.h"
-#include "platform/CapturedOutput.h"
 #include "run/EjecutarBck.h"
 #include "util/PathResolver.h"
-#include "util/ProgramFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,29 +22,6 @@ public:
 
 QString canonical(const QString& path) {
     return QFileInfo(PathResolver::resolve(path)).canonicalFilePath();
-}
-
-// The run is already inside the interpreter, so the script is carried out here, in Datos as
-// the window's run does it, with what it prints gathered as the window's run gathers it.
-// Where the output cannot be gathered or Datos cannot be entered, the script is left to an
-// interpreter process of its own, as the window leaves it, with the same outcome.
-ScriptOutcome runHere(const QString& script, const std::function<void()>& waiting,
-                      const std::function<int(const QString&)>& runPlain) {
-    const QString previous = QDir::currentPath();
-    if (!QDir::setCurrent(PathResolver::resolve(ProgramFolder::datos())))
-        return runInInterpreterProcess(script, waiting);
-    CapturedOutput capture;
-    if (!capture.active()) {
-        QDir::setCurrent(previous);
-        return runInInterpreterProcess(script, waiting);
-    }
-    waiting();
-    ScriptOutcome outcome;
-    outcome.started = true;
-    outcome.succeeded = runPlain(script) == 0;
-    outcome.transcript = capture.finish();
-    QDir::setCurrent(previous);
-    return outcome;
 }
 
 } // namespace
@@ -87,12 +61,8 @@ int runScheduled(const QString& script, const std::function<int(const QString&)>
     // What the run printed goes on to cron's mail even when its transcript file could not be
     // written: a full disk must not pass off the previous run's text as this one's.
     QByteArray transcript;
-    const bool succeeded = EjecutarBck(
-        progress, *files, destino,
-        [&](const QString& path, const std::function<void()>& waiting) {
-            return runHere(path, waiting, runPlain);
-        },
-        &transcript);
+    const bool succeeded =
+        EjecutarBck(progress, *files, destino, runInInterpreterProcess, &transcript);
     std::fwrite(transcript.constData(), 1, std::size_t(transcript.size()), stdout);
     std::fflush(stdout);
     return succeeded ? 0 : 1;

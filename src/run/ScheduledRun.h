@@ -11,9 +11,10 @@
 // the generated script of a definition in Datos, the definition is found once and run as the
 // window runs it, so its run log and transcript show the scheduled run like any other, and
 // what the script printed still reaches the scheduler's own output. The script is carried
-// out in this process by `runPlain`, the interpreter itself, with its output gathered as the
-// window's run gathers a child interpreter's. Any other script is run by `runPlain` as it is
-// and recorded nowhere. Returns the exit status.
+// out by an interpreter process of its own, as the window's run does: a command that crashes
+// takes only that process down, and the run is still recorded as failed and reported. Any
+// other script is run here by `runPlain` as it is and recorded nowhere. Returns the exit
+// status.
 int runScheduled(const QString& script, const std::function<int(const QString&)>& runPlain);
 
 // The definition whose generated script `script` is: the one its stem names

@@ -4,4 +4,3 @@ tarvex_add_test(tst_CronForeignLines SOURCES ${TEST_DIR}/tst_CronForeignLines.cp
 set_tests_properties(tst_CronForeignLines PROPERTIES RESOURCE_LOCK user_crontab)
 
 tarvex_add_test(tst_SettingsStore SOURCES ${TEST_DIR}/tst_SettingsStore.cpp LIBS tarvex_core)
-tarvex_add_test(tst_CapturedOutput SOURCES ${TEST_DIR}/tst_CapturedOutput.cpp LIBS tarvex_core)
