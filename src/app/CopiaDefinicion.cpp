@@ -1,13 +1,12 @@
 #include "app/CopiaDefinicion.h"
 
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/CatalogueValue.h"
-#include "catalogue/DefinitionListing.h"
+#include "catalogue/DefinitionFiles.h"
+#include "catalogue/StemOwner.h"
 #include "util/KeyedLine.h"
 #include "util/LineFile.h"
 #include "util/Operator.h"
 #include "util/PathResolver.h"
-#include "util/ProgramFolder.h"
 #include "util/RetryStep.h"
 
 #include <QFile>
@@ -38,17 +37,14 @@ QString nameRefusal(const QString& cual, const QString& nuevo) {
     if (sameText(nuevo, cual))
         return QStringLiteral("El nuevo nombre debe ser distinto del nombre de la definición "
                               "que se copia.");
-    const QString stem = CataloguePaths::stem(nuevo);
-    QStringList others{cual};
-    for (const DefinitionListing::Row& row : DefinitionListing::read())
-        others << row.nombre;
-    for (const QString& other : others) {
-        if (!sameText(other, nuevo) && sameText(CataloguePaths::stem(other), stem))
-            return QStringLiteral("El nombre «%1» no se puede usar: la definición «%2» ya usa "
-                                  "el nombre de archivo «%3» para su script y sus tareas "
-                                  "programadas.")
-                .arg(nuevo, other, stem);
-    }
+    // The source itself is one of the definitions whose stem the copy may not take.
+    const QString stem = DefinitionFiles::stemOf(nuevo);
+    const std::optional<StemOwner> owner = StemOwner::of(stem, nuevo);
+    if (owner)
+        return QStringLiteral("El nombre «%1» no se puede usar: la definición «%2» ya usa "
+                              "el nombre de archivo «%3» para su script y sus tareas "
+                              "programadas.")
+            .arg(nuevo, owner->listed, stem);
     return {};
 }
 
@@ -68,7 +64,7 @@ void writeHeaderLine(LineFile::Writer* writer, const QString& line) {
 
 bool copyHeader(const QString& cual, const QString& nuevo, QString* error) {
     QStringList lines;
-    if (!LineFile::readFields(CataloguePaths::header(cual), &lines, error))
+    if (!LineFile::readFields(DefinitionFiles(cual).header(), &lines, error))
         return false;
     const QString key = QStringLiteral("Nombre:");
     QStringList out;
@@ -82,7 +78,7 @@ bool copyHeader(const QString& cual, const QString& nuevo, QString* error) {
     LineFile::Writer writer;
     for (const QString& line : out)
         writeHeaderLine(&writer, line);
-    return LineFile::saveWhole(CataloguePaths::header(nuevo), writer.bytes(), error);
+    return LineFile::saveWhole(DefinitionFiles(nuevo).header(), writer.bytes(), error);
 }
 
 bool copyFile(const QString& from, const QString& to, QString* error) {
@@ -116,15 +112,13 @@ bool CopiaDefinicion(const QString& Cual) {
         refuse(refusal);
         return false;
     }
-    if (!step(CataloguePaths::header(Cual), [&](QString* e) { return copyHeader(Cual, nuevo, e); }))
+    const DefinitionFiles from(Cual);
+    const DefinitionFiles to(nuevo);
+    if (!step(from.header(), [&](QString* e) { return copyHeader(Cual, nuevo, e); }))
         return false;
-    const QString selection = CataloguePaths::selection(Cual);
-    if (!step(selection,
-              [&](QString* e) { return copyFile(selection, CataloguePaths::selection(nuevo), e); }))
+    if (!step(from.selection(),
+              [&](QString* e) { return copyFile(from.selection(), to.selection(), e); }))
         return false;
-    // The FTP command file carries the file stem, as the script generator names it.
-    const QString datos = ProgramFolder::datos();
-    const QString ftpFrom = datos + CataloguePaths::stem(Cual) + QStringLiteral("_comandos.txt");
-    const QString ftpTo = datos + CataloguePaths::stem(nuevo) + QStringLiteral("_comandos.txt");
-    return step(ftpFrom, [&](QString* e) { return copyFile(ftpFrom, ftpTo, e); });
+    return step(from.ftpCommands(),
+                [&](QString* e) { return copyFile(from.ftpCommands(), to.ftpCommands(), e); });
 }

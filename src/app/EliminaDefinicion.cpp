@@ -1,8 +1,8 @@
 #include "app/EliminaDefinicion.h"
 
-#include "catalogue/CataloguePaths.h"
-#include "catalogue/DefinitionListing.h"
+#include "catalogue/DefinitionFiles.h"
 #include "catalogue/RetentionSetting.h"
+#include "catalogue/StemOwner.h"
 #include "platform/CronScheduler.h"
 #include "script/TaskSchedule.h"
 #include "util/PathResolver.h"
@@ -21,39 +21,21 @@ bool removeIfPresent(const QString& path, QString* error) {
     return false;
 }
 
-bool stemStillListed(const QString& stem) {
-    for (const DefinitionListing::Row& row : DefinitionListing::read())
-        if (CataloguePaths::stem(row.nombre).compare(stem, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-bool removeTasks(const QString& stem, QString* error) {
-    CronScheduler scheduler;
-    for (const QString& name : TaskSchedule::taskNames(stem)) {
-        QString failure;
-        if (!scheduler.remove(name, &failure) && failure != CronScheduler::notFoundError()) {
-            *error = failure;
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 void EliminaDefinicion(const QString& nombre) {
-    if (runStep([&](QString* e) {
-            return removeIfPresent(CataloguePaths::selection(nombre), e);
-        }) == StepOutcome::Aborted)
+    const DefinitionFiles files(nombre);
+    if (runStep([&](QString* e) { return removeIfPresent(files.selection(), e); }) ==
+        StepOutcome::Aborted)
         return;
-    if (runStep([&](QString* e) { return removeIfPresent(CataloguePaths::header(nombre), e); }) ==
+    if (runStep([&](QString* e) { return removeIfPresent(files.header(), e); }) ==
         StepOutcome::Aborted)
         return;
     RetentionSetting::write(nombre, 0);
-    // A header that could not be deleted keeps the definition listed, and with it its tasks.
-    const QString stem = CataloguePaths::stem(nombre);
-    if (stemStillListed(stem))
+    // A header that could not be deleted keeps the definition, and with it its tasks.
+    if (StemOwner::of(files.stem()))
         return;
-    runStep([&](QString* e) { return removeTasks(stem, e); });
+    runStep([&](QString* e) {
+        return CronScheduler().removeTasks(TaskSchedule::taskNames(files.stem()), e);
+    });
 }

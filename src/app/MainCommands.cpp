@@ -7,7 +7,7 @@
 #include "app/FrmRestaurar.h"
 #include "app/frmMenus.h"
 #include "catalogue/CatalogueError.h"
-#include "catalogue/CataloguePaths.h"
+#include "catalogue/DefinitionFiles.h"
 #include "catalogue/ObtieneDato.h"
 #include "editor/EditorGateway.h"
 #include "run/EjecutarBck.h"
@@ -124,7 +124,7 @@ void MainCommands::VerLog() {
     QString nombre;
     if (!selected(kAviso, &nombre))
         return;
-    const QString log = PathResolver::resolve(CataloguePaths::runLog(nombre));
+    const QString log = PathResolver::resolve(DefinitionFiles(nombre).runLog());
     if (!QFileInfo(log).isFile()) {
         tell(QStringLiteral("La definición seleccionda no contiene LOG. Ejecutelo para generarlo."),
              kAviso, Operator::Icon::Information);

@@ -3,8 +3,8 @@
 
 #include "catalogue/BackupArchive.h"
 #include "catalogue/BackupNames.h"
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/Definicion.h"
+#include "catalogue/DefinitionFiles.h"
 #include "ftp/cFTP.h"
 #include "util/PathResolver.h"
 
@@ -150,7 +150,7 @@ BackupSite BackupSite::of(const QString& nombre) {
     const Definicion d = Definicion::load(nombre);
     BackupSite s;
     s.nombre = nombre;
-    s.stem = CataloguePaths::stem(nombre);
+    s.stem = DefinitionFiles::stemOf(nombre);
     s.tipo = d.TipoCopia.trimmed().toUpper();
     if (s.tipo.isEmpty())
         s.tipo = QStringLiteral("RA");

@@ -1,8 +1,8 @@
 #include "catalogue/Definicion.h"
 
 #include "catalogue/CatalogueError.h"
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/CatalogueValue.h"
+#include "catalogue/DefinitionFiles.h"
 #include "catalogue/ObtieneDato.h"
 #include "util/LineFile.h"
 #include "util/ProgramFolder.h"
@@ -85,7 +85,7 @@ QString misreadProblem(const Field& f, const QString& value) {
 Definicion Definicion::load(const QString& nombre) {
     QStringList lines;
     QString error;
-    if (!LineFile::readFields(CataloguePaths::header(nombre), &lines, &error))
+    if (!LineFile::readFields(DefinitionFiles(nombre).header(), &lines, &error))
         throw CatalogueError(error);
     Definicion d;
     bool seen[kFieldCount] = {};
@@ -148,7 +148,7 @@ bool Definicion::save(QString* error) const {
     for (const QString& line : headerLines())
         writer.quoted(line);
     ProgramFolder::ensureFolder(ProgramFolder::datos());
-    return LineFile::saveWhole(CataloguePaths::header(Nombre), writer.bytes(), error);
+    return LineFile::saveWhole(DefinitionFiles(Nombre).header(), writer.bytes(), error);
 }
 
 bool Definicion::isYes(const QString& flag) {

@@ -1,6 +1,7 @@
 #include "catalogue/DefinitionListing.h"
 
 #include "catalogue/Definicion.h"
+#include "catalogue/DefinitionFiles.h"
 #include "catalogue/ObtieneDato.h"
 #include "catalogue/ReportFile.h"
 #include "util/Ansi.h"
@@ -411,7 +412,8 @@ public:
             return std::nullopt;
         // The kind and the schedule come from the header of the name read, which is usually
         // this very file; then its lines already read serve, else that other header is read.
-        const int other = find(row.nombre + QStringLiteral("_CAB.txt"));
+        const DefinitionFiles files(row.nombre);
+        const int other = find(files.headerName());
         std::vector<char> otherBytes;
         std::optional<Fields> otherFields;
         const std::vector<char>* sourceBytes = &bytes;
@@ -434,12 +436,12 @@ public:
         }
         if (scheduled)
             row.savedAt = changed;
-        const int log = find(row.nombre + QStringLiteral("_LOG.txt"));
+        const int log = find(files.runLogName());
         std::vector<char> logBytes;
         if (log >= 0 && readFile(log, &logBytes, scheduled ? &row.lastRun : nullptr))
             readRunLog(logBytes, &row);
         if (hasReports_) {
-            const int report = find(row.nombre + ReportFile::kSuffix);
+            const int report = find(files.reportOutcomeName());
             std::vector<char> reportBytes;
             if (report >= 0 && readFile(report, &reportBytes))
                 readReportOutcome(reportBytes, &row);
@@ -485,7 +487,7 @@ private:
             const QString& name = entries_[std::size_t(i)].name;
             exact_.insert(name, i);
             folded_.insert(name.toCaseFolded(), i);
-            if (name.endsWith(ReportFile::kSuffix, Qt::CaseInsensitive))
+            if (DefinitionFiles::isReportOutcome(name))
                 hasReports_ = true;
             if (name.endsWith(QLatin1String("CAB.txt"), Qt::CaseInsensitive)) {
                 headers_.push_back(i);

@@ -1,6 +1,6 @@
 #include "catalogue/GrabaLog.h"
 
-#include "catalogue/CataloguePaths.h"
+#include "catalogue/DefinitionFiles.h"
 #include "catalogue/GeneralDate.h"
 #include "util/Clock.h"
 #include "util/LineFile.h"
@@ -12,5 +12,5 @@ void GrabaLog(const QString& nombre, const QString& dato, const QString& proximo
     writer.plain(QStringLiteral("ULTIMAEJECUCION:") + GeneralDate::format(Clock::current().now()));
     writer.plain(QStringLiteral("ESTADO:") + dato);
     writer.plain(QStringLiteral("PROXIMO:") + proximo);
-    LineFile::saveWhole(CataloguePaths::runLog(nombre), writer.bytes());
+    LineFile::saveWhole(DefinitionFiles(nombre).runLog(), writer.bytes());
 }

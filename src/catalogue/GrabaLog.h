@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Records the outcome of a run in the definition's run log (NAME_Log.txt), four plain lines:
+// Records the outcome of a run in the definition's run log (DefinitionFiles::runLog), four
+// plain lines:
 //   DATE TIME | STATUS
 //   ULTIMAEJECUCION:DATE TIME
 //   ESTADO:STATUS

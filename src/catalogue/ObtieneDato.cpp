@@ -1,7 +1,7 @@
 #include "catalogue/ObtieneDato.h"
 
 #include "catalogue/CatalogueError.h"
-#include "catalogue/CataloguePaths.h"
+#include "catalogue/DefinitionFiles.h"
 #include "util/KeyedLine.h"
 #include "util/LineFile.h"
 
@@ -139,7 +139,7 @@ QString ObtieneDato(const QString& nombre, const QString& dato) {
     QString error;
     // The whole file is read and closed before the lookup, so the caller may replace it
     // right after.
-    if (!LineFile::readFields(CataloguePaths::header(nombre), &fields, &error))
+    if (!LineFile::readFields(DefinitionFiles(nombre).header(), &fields, &error))
         throw CatalogueError(error);
     for (const QString& line : fields) {
         const HeaderKey* key = classifyHeaderLine(line);

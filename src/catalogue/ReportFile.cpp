@@ -1,12 +1,6 @@
 #include "catalogue/ReportFile.h"
 
-#include "util/ProgramFolder.h"
-
 #include <QList>
-
-QString ReportFile::path(const QString& nombre) {
-    return ProgramFolder::datos() + nombre + kSuffix;
-}
 
 ReportFile::Outcome ReportFile::read(QStringView text) {
     Outcome outcome;

@@ -3,23 +3,21 @@
 #include <QString>
 #include <QStringView>
 
-// The outcome of a definition's last e-mail report, kept beside its run log in
-// NAME_Informe.txt: four plain lines, replaced as a whole on every attempt.
+// The outcome of a definition's last e-mail report, kept beside its run log in its report
+// outcome file (DefinitionFiles::reportOutcome): four plain lines, replaced as a whole on every
+// attempt.
 //   FECHA:DATE TIME
 //   DESTINATARIO:the definition's report address
 //   RESULTADO:Enviado | Error
 //   MENSAJE:what the report said to the operator (Spanish), or that it was sent
 namespace ReportFile {
 
-inline constexpr QLatin1String kSuffix("_Informe.txt");
 inline constexpr QLatin1String kWhen("FECHA:");
 inline constexpr QLatin1String kRecipient("DESTINATARIO:");
 inline constexpr QLatin1String kResult("RESULTADO:");
 inline constexpr QLatin1String kMessage("MENSAJE:");
 inline constexpr QLatin1String kSent("Enviado");
 inline constexpr QLatin1String kFailed("Error");
-
-QString path(const QString& nombre);
 
 struct Outcome {
     bool failed = false;

@@ -1,10 +1,10 @@
 // The number of backups a definition keeps, in its own small file.
 #include "catalogue/RetentionSetting.h"
 
+#include "catalogue/DefinitionFiles.h"
 #include "util/ExisteArchivo.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
-#include "util/ProgramFolder.h"
 
 #include <QFile>
 #include <QStringList>
@@ -12,7 +12,7 @@
 namespace RetentionSetting {
 
 QString path(const QString& nombre) {
-    return ProgramFolder::datos() + nombre + QStringLiteral("_Conservar.txt");
+    return DefinitionFiles(nombre).retention();
 }
 
 int read(const QString& nombre) {

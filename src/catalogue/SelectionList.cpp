@@ -1,8 +1,8 @@
 #include "catalogue/SelectionList.h"
 
 #include "catalogue/CatalogueError.h"
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/CatalogueValue.h"
+#include "catalogue/DefinitionFiles.h"
 #include "util/KeyedLine.h"
 #include "util/LineFile.h"
 #include "util/ProgramFolder.h"
@@ -43,7 +43,7 @@ bool SelectionList::write(const QString& nombre, const QStringList& entries, QSt
     for (const QString& entry : entries)
         writer.quoted(lineFor(entry));
     ProgramFolder::ensureFolder(ProgramFolder::datos());
-    return LineFile::saveWhole(CataloguePaths::selection(nombre), writer.bytes(), error);
+    return LineFile::saveWhole(DefinitionFiles(nombre).selection(), writer.bytes(), error);
 }
 
 SelectionList::Entry SelectionList::parse(const QString& field) {
@@ -55,7 +55,7 @@ SelectionList::Entry SelectionList::parse(const QString& field) {
 QList<SelectionList::Entry> SelectionList::read(const QString& nombre) {
     QStringList fields;
     QString error;
-    if (!LineFile::readFields(CataloguePaths::selection(nombre), &fields, &error))
+    if (!LineFile::readFields(DefinitionFiles(nombre).selection(), &fields, &error))
         throw CatalogueError(error);
     QList<Entry> entries;
     for (const QString& field : fields) {

@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// The selection list file of a definition (NAME_DET.txt): one quoted line per entry, in list
-// order, "DIR@" before a folder entry (its text ends in "*.*") and "ARC@" before a file.
+// The selection list file of a definition (DefinitionFiles::selection): one quoted line per
+// entry, in list order, "DIR@" before a folder entry (its text ends in "*.*") and "ARC@" before
+// a file.
 namespace SelectionList {
 
 struct Entry {

@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -96,7 +98,28 @@ QString CommandSupport::describeLinkProblem(int error) {
         .arg(describeErrno(error));
 }
 
+CommandSupport::Fd& CommandSupport::Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
 CommandSupport::Fd::~Fd() {
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+CommandSupport::OpenedFile CommandSupport::openToRead(int dirFd, const char* name, bool folderToo) {
+    OpenedFile opened;
+    Fd fd(::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid() || ::fstat(fd.get(), &opened.st) != 0) {
+        opened.error = errno;
+        return opened;
+    }
+    if (S_ISREG(opened.st.st_mode) || (folderToo && S_ISDIR(opened.st.st_mode)))
+        opened.fd = std::move(fd);
+    return opened;
 }

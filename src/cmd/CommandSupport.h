@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <sys/stat.h>
+
 // Small pieces the file commands of a script share.
 namespace CommandSupport {
 
@@ -35,6 +37,8 @@ public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd& operator=(Fd&& other) noexcept;
     ~Fd();
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
@@ -47,5 +51,20 @@ public:
 private:
     int fd_;
 };
+
+// What openToRead found.
+struct OpenedFile {
+    Fd fd;             // open only when the entry is one to read
+    struct stat st {}; // the fstat of what was opened
+    int error = 0;     // the errno of a failed open or fstat
+    // Something else stands there (a FIFO, a device...); st.st_mode says what.
+    bool special() const { return error == 0 && !fd.valid(); }
+};
+
+// Opens `name` in the folder `dirFd` (AT_FDCWD for a path) to read it. Whatever the entry
+// became since it was looked at, this never waits for a FIFO's writer nor takes a terminal
+// as ours, and the fstat of what was opened decides: only a regular file (or, with
+// `folderToo`, a folder) stays open.
+OpenedFile openToRead(int dirFd, const char* name, bool folderToo = false);
 
 } // namespace CommandSupport

@@ -1,9 +1,9 @@
 #include "cmd/FtpExeCommand.h"
 
 #include "cmd/CommandSupport.h"
+#include "cmd/FtpScriptLine.h"
 #include "ftp/cFTP.h"
 #include "util/LineFile.h"
-#include "util/PathResolver.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,38 +23,6 @@ bool fail(const ScriptContext& context, const QString& text) {
     return false;
 }
 
-// Words of a command line: blanks separate them, double quotes group them.
-QStringList words(const QString& text) {
-    QStringList out;
-    QString current;
-    bool quoted = false;
-    bool any = false;
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('"')) {
-            quoted = !quoted;
-            any = true;
-        } else if (ch.isSpace() && !quoted) {
-            if (any)
-                out << current;
-            current.clear();
-            any = false;
-        } else {
-            current += ch;
-            any = true;
-        }
-    }
-    if (any)
-        out << current;
-    return out;
-}
-
-QString unquote(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
-        return t.mid(1, t.size() - 2);
-    return t;
-}
-
 class Session {
 public:
     explicit Session(ScriptContext& context) : context_(context) {
@@ -68,7 +36,7 @@ public:
     ~Session() { ftp_.CloseConnection(); }
 
     // False to stop: a failure (already reported) or the end of the session.
-    bool run(const QString& line, bool* failed);
+    bool run(const FtpScriptLine& line, bool* failed);
     bool open(const QString& host) {
         host_ = host;
         return true;
@@ -142,16 +110,13 @@ bool Session::needConnection(const QString& what, bool* failed) {
     return false;
 }
 
-bool Session::run(const QString& line, bool* failed) {
-    const QString text = line.trimmed();
-    if (text.isEmpty())
+bool Session::run(const FtpScriptLine& line, bool* failed) {
+    if (line.text.isEmpty())
         return true;
-    const QString command = text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-    const QString rest = text.mid(command.size()).trimmed();
-    const QString verb = command.toLower();
+    const QString& verb = line.verb;
+    const QStringList& w = line.words;
 
     if (verb == QLatin1String("user")) {
-        const QStringList w = words(rest);
         const QString name = w.value(0);
         // Never echo the password: the transcript is kept on disk.
         say(context_, QStringLiteral("ftp> user ") + name + QStringLiteral(" ****"));
@@ -171,9 +136,8 @@ bool Session::run(const QString& line, bool* failed) {
         return true;
     }
 
-    say(context_, QStringLiteral("ftp> ") + text);
+    say(context_, QStringLiteral("ftp> ") + line.text);
     if (verb == QLatin1String("open")) {
-        const QStringList w = words(rest);
         if (w.isEmpty()) {
             *failed = true;
             return fail(context_, QStringLiteral("open: falta el nombre del servidor."));
@@ -183,7 +147,7 @@ bool Session::run(const QString& line, bool* failed) {
     }
     if (verb == QLatin1String("cd")) {
         // The whole rest is the folder: a remote folder may hold spaces.
-        const QString dir = unquote(rest);
+        const QString dir = line.restUnquoted();
         if (!needConnection(QStringLiteral("cd ") + dir, failed))
             return false;
         if (!ftp_.SetFTPDirectory(dir)) {
@@ -204,9 +168,8 @@ bool Session::run(const QString& line, bool* failed) {
         ftp_.SetTransferASCII();
         return true;
     }
-    if (verb == QLatin1String("put") || verb == QLatin1String("send")) {
-        const QStringList w = words(rest);
-        const QString given = w.value(0);
+    if (line.isPut()) {
+        const QString given = line.localFile();
         if (given.isEmpty()) {
             *failed = true;
             return fail(context_, QStringLiteral("put: falta el nombre del archivo."));
@@ -220,9 +183,7 @@ bool Session::run(const QString& line, bool* failed) {
             return fail(context_, QStringLiteral("put %1: no existe el archivo local %2.")
                                       .arg(given, QDir::toNativeSeparators(local)));
         }
-        const QString remote =
-            w.size() > 1 ? w.at(1) : QFileInfo(PathResolver::native(given)).fileName();
-        if (!put(local, remote, given)) {
+        if (!put(local, line.remoteName(), given)) {
             *failed = true;
             return false;
         }
@@ -240,14 +201,10 @@ bool Session::run(const QString& line, bool* failed) {
 
 // After a failed session, the local files of the put lines that did not reach the server
 // are the only copies there are: the script's DEL of them must not run.
-void keepUnsent(const QStringList& lines, const QStringList& uploaded, ScriptContext& context) {
-    for (const QString& line : lines) {
-        const QString text = line.trimmed();
-        const QString verb =
-            text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toLower();
-        if (verb != QLatin1String("put") && verb != QLatin1String("send"))
-            continue;
-        const QString given = words(text.mid(verb.size())).value(0);
+void keepUnsent(const QList<FtpScriptLine>& lines, const QStringList& uploaded,
+                ScriptContext& context) {
+    for (const FtpScriptLine& line : lines) {
+        const QString given = line.isPut() ? line.localFile() : QString();
         if (given.isEmpty())
             continue;
         const QString local =
@@ -287,15 +244,19 @@ bool ftpExeCommand(const QStringList& args, ScriptContext& context) {
         return fail(context, QStringLiteral("no se puede leer el archivo de órdenes %1: %2")
                                  .arg(QDir::toNativeSeparators(path), why));
 
+    QList<FtpScriptLine> parsed;
+    for (const QString& line : std::as_const(lines))
+        parsed << FtpScriptLine::parse(line);
+
     Session session(context);
     if (!host.isEmpty())
         session.open(host);
     bool failed = false;
-    for (const QString& line : std::as_const(lines)) {
+    for (const FtpScriptLine& line : std::as_const(parsed)) {
         if (!session.run(line, &failed))
             break;
     }
     if (failed)
-        keepUnsent(lines, session.uploaded(), context);
+        keepUnsent(parsed, session.uploaded(), context);
     return !failed;
 }

@@ -226,11 +226,16 @@ bool Rar5Writer::skipZeros(std::uint64_t length, Crc32* crc) {
     return true;
 }
 
-bool Rar5Writer::addFolder(const QString& storedName, const struct stat& st) {
+Rar5Writer::Entry Rar5Writer::entryFor(const QString& storedName, const struct stat& st) {
     Entry entry;
     entry.name = storedName.toUtf8();
     entry.mode = st.st_mode;
     entry.mtime = unixSeconds(st.st_mtim);
+    return entry;
+}
+
+bool Rar5Writer::addFolder(const QString& storedName, const struct stat& st) {
+    Entry entry = entryFor(storedName, st);
     entry.folder = true;
     const QByteArray header = fileHeader(entry);
     return write(header.constData(), std::size_t(header.size()));
@@ -238,10 +243,7 @@ bool Rar5Writer::addFolder(const QString& storedName, const struct stat& st) {
 
 bool Rar5Writer::addFile(int fd, const QString& storedName, const struct stat& st) {
     sourceFailed_ = false;
-    Entry entry;
-    entry.name = storedName.toUtf8();
-    entry.mode = st.st_mode;
-    entry.mtime = unixSeconds(st.st_mtim);
+    Entry entry = entryFor(storedName, st);
     entry.size = std::uint64_t(st.st_size);
     const std::uint64_t headerAt = offset();
     const QByteArray header = fileHeader(entry);

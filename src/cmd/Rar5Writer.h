@@ -52,6 +52,7 @@ private:
         std::uint32_t mtime = 0;
         bool folder = false;
     };
+    static Entry entryFor(const QString& storedName, const struct stat& st);
     static QByteArray fileHeader(const Entry& entry);
 
     static bool findData(int fd, std::uint64_t from, std::uint64_t size, std::uint64_t* data,

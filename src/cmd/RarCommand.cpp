@@ -25,6 +25,7 @@ namespace {
 
 using CommandSupport::describeErrno;
 using CommandSupport::Fd;
+using CommandSupport::OpenedFile;
 
 QString rarError(const QString& reason) {
     return QStringLiteral("RAR: ") + reason;
@@ -199,18 +200,17 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
             continue;
         }
         ++*matched;
-        // Non-blocking, so a file swapped for a FIFO since the look above cannot hang us.
-        Fd in(::openat(dirFd, raw.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        struct stat opened;
-        if (!in.valid() || ::fstat(in.get(), &opened) != 0) {
-            unreadable(childShown, describeErrno(errno));
+        // The entry may have been swapped for a FIFO since the look above.
+        const OpenedFile in = CommandSupport::openToRead(dirFd, raw.constData());
+        if (in.error) {
+            unreadable(childShown, describeErrno(in.error));
             continue;
         }
-        if (!S_ISREG(opened.st_mode)) {
-            leftOutSpecial(childShown, opened);
+        if (in.special()) {
+            leftOutSpecial(childShown, in.st);
             continue;
         }
-        if (!addFileEntry(in.get(), childShown, childStored, opened))
+        if (!addFileEntry(in.fd.get(), childShown, childStored, in.st))
             return;
     }
 }
@@ -233,21 +233,22 @@ bool Archiver::addPath(const QString& path, const QString& stored, bool wholeFol
         leftOutSpecial(path, st);
         return true;
     }
-    Fd fd(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
-        unreadable(path, describeErrno(errno));
+    // What was looked at may have been swapped for a FIFO since.
+    const OpenedFile opened = CommandSupport::openToRead(AT_FDCWD, encoded.constData(), true);
+    if (opened.error) {
+        unreadable(path, describeErrno(opened.error));
         return true;
     }
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        leftOutSpecial(path, st);
+    if (opened.special()) {
+        leftOutSpecial(path, opened.st);
         return true;
     }
+    st = opened.st;
+    const int fd = opened.fd.get();
     if (S_ISREG(st.st_mode)) {
-        addFileEntry(fd.get(), path, stored, st);
+        addFileEntry(fd, path, stored, st);
         return true;
     }
-    if (!S_ISDIR(st.st_mode))
-        return false;
     int matched = 0;
     if (wholeFolder && !addFolderEntry(stored, st))
         return true;
@@ -256,7 +257,7 @@ bool Archiver::addPath(const QString& path, const QString& stored, bool wholeFol
     // A folder named by itself is archived whole, as RAR does.
     if (wholeFolder)
         recurse_ = true;
-    addFolderContents(fd.get(), path, stored, QStringLiteral("*"), true, &matched);
+    addFolderContents(fd, path, stored, QStringLiteral("*"), true, &matched);
     recurse_ = saveRecurse;
     ancestors_.remove(qMakePair(st.st_dev, st.st_ino));
     return true;
@@ -331,24 +332,34 @@ bool parseArguments(const QStringList& args, ScriptContext& context, Request* re
     return true;
 }
 
+bool isListName(const QString& arg) {
+    return arg.startsWith(QLatin1Char('@')) && arg.size() > 1;
+}
+
+// The names in the list file of an "@LIST" argument, blank lines left out; false, with the
+// error told, when there is no such list.
+bool readList(const QString& arg, ScriptContext& context, QStringList* names) {
+    const QString listPath = CommandSupport::resolveArgument(arg.mid(1), context);
+    QStringList lines;
+    if (!QFileInfo(listPath).isFile() || !LineFile::readLines(listPath, &lines)) {
+        context.error(
+            rarError(QStringLiteral("no se encuentra la lista de archivos: %1").arg(arg.mid(1))));
+        return false;
+    }
+    for (const QString& line : std::as_const(lines))
+        if (!line.trimmed().isEmpty())
+            *names << line.trimmed();
+    return true;
+}
+
 // Names from the line, with every "@LIST" replaced by the lines of that file.
 bool expandLists(Request* request, ScriptContext& context) {
     QStringList names;
     for (const QString& name : std::as_const(request->names)) {
-        if (!name.startsWith(QLatin1Char('@')) || name.size() == 1) {
+        if (!isListName(name))
             names << name;
-            continue;
-        }
-        const QString listPath = CommandSupport::resolveArgument(name.mid(1), context);
-        QStringList lines;
-        if (!QFileInfo(listPath).isFile() || !LineFile::readLines(listPath, &lines)) {
-            context.error(rarError(
-                QStringLiteral("no se encuentra la lista de archivos: %1").arg(name.mid(1))));
+        else if (!readList(name, context, &names))
             return false;
-        }
-        for (const QString& line : std::as_const(lines))
-            if (!line.trimmed().isEmpty())
-                names << line.trimmed();
     }
     request->names = names;
     return true;
@@ -362,26 +373,21 @@ bool runRealRar(const QString& rar, const QStringList& args, ScriptContext& cont
     std::vector<std::unique_ptr<QTemporaryFile>> lists;
     bool listSwitch = false;
     for (const QString& arg : args) {
-        if (!arg.startsWith(QLatin1Char('@')) || arg.size() == 1) {
+        if (!isListName(arg)) {
             const bool isName = !arg.startsWith(QLatin1Char('-')) && &arg != &args.first();
             converted << (isName ? CommandSupport::resolveArgument(arg, context) : arg);
             continue;
         }
-        const QString listPath = CommandSupport::resolveArgument(arg.mid(1), context);
-        QStringList lines;
-        if (!QFileInfo(listPath).isFile() || !LineFile::readLines(listPath, &lines)) {
-            context.error(rarError(
-                QStringLiteral("no se encuentra la lista de archivos: %1").arg(arg.mid(1))));
+        QStringList names;
+        if (!readList(arg, context, &names))
             return false;
-        }
         auto list = std::make_unique<QTemporaryFile>();
         if (!list->open()) {
             context.error(rarError(QStringLiteral("no se pudo preparar la lista de archivos")));
             return false;
         }
-        for (const QString& line : std::as_const(lines))
-            if (!line.trimmed().isEmpty())
-                list->write(PathResolver::native(line.trimmed()).toUtf8() + '\n');
+        for (const QString& name : std::as_const(names))
+            list->write(PathResolver::native(name).toUtf8() + '\n');
         list->flush();
         converted << QLatin1Char('@') + list->fileName();
         lists.push_back(std::move(list));

@@ -23,6 +23,7 @@ namespace {
 
 using CommandSupport::describeErrno;
 using CommandSupport::Fd;
+using CommandSupport::OpenedFile;
 
 QString xcopyError(const QString& reason) {
     return QStringLiteral("XCOPY: ") + reason;
@@ -231,18 +232,17 @@ int Copier::copyFolder(int srcDir, const QString& shown, const QString& pattern,
             leftOutSpecial(entryShown, st.st_mode);
             continue;
         }
-        // Non-blocking, so a file swapped for a FIFO since the look above cannot hang us.
-        Fd in(
-            ::openat(srcDir, entry.name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (!in.valid() || ::fstat(in.get(), &st) != 0) {
-            fail(entryShown, describeErrno(errno));
+        // The entry may have been swapped for a FIFO since the look above.
+        const OpenedFile in = CommandSupport::openToRead(srcDir, entry.name.constData());
+        if (in.error) {
+            fail(entryShown, describeErrno(in.error));
             continue;
         }
-        if (!S_ISREG(st.st_mode)) {
-            leftOutSpecial(entryShown, st.st_mode);
+        if (in.special()) {
+            leftOutSpecial(entryShown, in.st.st_mode);
             continue;
         }
-        if (copyFile(in.get(), st, dstDir, names.targetFor(entry.name), entryShown))
+        if (copyFile(in.fd.get(), in.st, dstDir, names.targetFor(entry.name), entryShown))
             ++copiedHere;
     }
     return copiedHere;
@@ -480,15 +480,15 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context) {
     Copier copier(context, options, dstStat);
 
     if (!source.file.isEmpty()) {
-        // Non-blocking, so a file swapped for a FIFO since it was found cannot hang us.
-        Fd in(::open(QFile::encodeName(source.file).constData(),
-                     O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        struct stat st;
-        if (!in.valid() || ::fstat(in.get(), &st) != 0) {
-            copier.fail(source.file, describeErrno(errno));
+        // The file may have been swapped for a FIFO since it was found.
+        const OpenedFile in =
+            CommandSupport::openToRead(AT_FDCWD, QFile::encodeName(source.file).constData());
+        const struct stat& st = in.st;
+        if (in.error) {
+            copier.fail(source.file, describeErrno(in.error));
             return false;
         }
-        if (!S_ISREG(st.st_mode)) {
+        if (in.special()) {
             copier.fail(source.file, QStringLiteral("es %1, no un archivo")
                                          .arg(CommandSupport::describeSpecialFile(st.st_mode)));
             return false;
@@ -505,7 +505,7 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context) {
         }
         // A file that did not reach its destination is the only copy: the script's DEL of
         // it (the archive of an RA run) must not run.
-        if (!copier.copyFile(in.get(), st, dstDir.get(), target, source.file))
+        if (!copier.copyFile(in.fd.get(), st, dstDir.get(), target, source.file))
             context.keptFiles << QFileInfo(source.file).canonicalFilePath();
     } else {
         Fd srcDir(::open(QFile::encodeName(source.folder).constData(),

@@ -1,6 +1,6 @@
 #include "editor/EditorGateway.h"
 
-#include "catalogue/CataloguePaths.h"
+#include "catalogue/DefinitionFiles.h"
 #include "editor/FrmBckNew.h"
 #include "util/ExisteArchivo.h"
 #include "util/Operator.h"
@@ -30,7 +30,7 @@ bool ValidaCampo(QLineEdit* campo) {
         aviso(QStringLiteral("Debe informar el campo"));
         return false;
     }
-    if (!ExisteArchivo(CataloguePaths::header(nombre))) {
+    if (!ExisteArchivo(DefinitionFiles(nombre).header())) {
         aviso(QStringLiteral("Los archivos de la definición seleccionada han sido eliminados"));
         return false;
     }

@@ -45,16 +45,6 @@ QString dataField(const QWidget* w) {
     return w->property("DataField").toString().trimmed();
 }
 
-QList<SelectionEntry> entriesOf(QTreeWidget* list) {
-    QList<SelectionEntry> entries;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list->topLevelItem(i);
-        entries.append({item->text(0), item->data(0, SelectionEntries::kFolderRole).toBool(),
-                        item->checkState(0) == Qt::Checked});
-    }
-    return entries;
-}
-
 void setChecked(QAbstractButton* button, bool checked) {
     if (button && button->isChecked() != checked)
         button->setChecked(checked);
@@ -89,7 +79,7 @@ EditorState EditorView::read(QWidget* form) {
     for (QWidget* w : ControlArray::members(form, QStringLiteral("ChkDia")))
         s.setDiaValue(dataField(w), static_cast<QAbstractButton*>(w)->isChecked());
     if (auto* list = child<QTreeWidget>(form, "LstDirectorio2"))
-        s.entries = entriesOf(list);
+        s.entries = SelectionEntries::read(list);
     return s;
 }
 
@@ -117,15 +107,8 @@ void EditorView::show(QWidget* form, const EditorState& s) {
         setChecked(child<QAbstractButton>(form, b.name), s.*(b.value));
     for (QWidget* w : ControlArray::members(form, QStringLiteral("ChkDia")))
         setChecked(static_cast<QAbstractButton*>(w), s.dia(dataField(w)));
-    auto* list = child<QTreeWidget>(form, "LstDirectorio2");
-    if (list && entriesOf(list) != s.entries) {
-        list->clear();
-        for (const SelectionEntry& e : s.entries) {
-            SelectionEntries::append(list, e.text, e.folder);
-            if (e.checked)
-                list->topLevelItem(list->topLevelItemCount() - 1)->setCheckState(0, Qt::Checked);
-        }
-    }
+    if (auto* list = child<QTreeWidget>(form, "LstDirectorio2"))
+        SelectionEntries::show(list, s.entries);
 }
 
 void EditorView::fillCopyTypes(QWidget* form) {

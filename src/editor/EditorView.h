@@ -4,9 +4,10 @@
 
 class QWidget;
 
-// The one place that shows the editor's state in its widgets and the one that reads it back.
-// Controls are found by their names, array members by their DataField, so the pages that other
-// classes add to the window take part as long as their fields belong to "txtfields".
+// How FrmBckNew shows its state in its own controls and reads it back: `form` is the frame
+// that holds them (Frame1: fields, options, boxes, the copy type list, the selection list).
+// Controls are found by their names, array members by their DataField; the pages beside Frame1
+// hold their own.
 namespace EditorView {
 
 EditorState read(QWidget* form);

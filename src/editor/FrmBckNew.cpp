@@ -1,7 +1,8 @@
 #include "editor/FrmBckNew.h"
 
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/Definicion.h"
+#include "catalogue/DefinitionFiles.h"
+#include "catalogue/GeneralDate.h"
 #include "catalogue/RetentionSetting.h"
 #include "catalogue/SelectionList.h"
 #include "editor/EditorView.h"
@@ -17,7 +18,7 @@
 #include "ui_TabOtros.h"
 #include "ui_TabPeriodicidad.h"
 #include "ui_TabPropiedades.h"
-#include "util/CloudFolderSource.h"
+#include "util/Clock.h"
 #include "util/ControlArray.h"
 #include "util/FormUtilidades.h"
 #include "util/LineFile.h"
@@ -29,7 +30,6 @@
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 static void initEditorResources() {
     Q_INIT_RESOURCE(tarvex);
@@ -70,18 +70,18 @@ StepOutcome readFields(const QString& path, QStringList* fields) {
 
 } // namespace
 
-bool FrmBckNew::MuestraFTP = false;
-
 FrmBckNew::FrmBckNew(QWidget* parent)
     : QDialog(parent), ui(new Ui::FrmBckNew), propiedades_(new Ui::TabPropiedades),
       periodicidad_(new Ui::TabPeriodicidad), otros_(new Ui::TabOtros) {
     initEditorResources();
     setUpForms();
     setUpOtherPages();
+    // The pages' fields join the array too: they are found by DataField like the editor's.
     ControlArray::adopt(this, QStringLiteral("txtfields"));
     ControlArray::adopt(this, QStringLiteral("ChkDia"));
     ControlArray::adopt(this, QStringLiteral("OptTipoAuto"));
     connectRules();
+    connectPages();
     loadEvent();
 }
 
@@ -112,19 +112,19 @@ void FrmBckNew::setUpForms() {
     ui->SSTab2->addTab(page, QStringLiteral("Otros"));
     ui->SSTab2->setCurrentIndex(2);
     ui->LstDirectorio2->setColumnCount(1);
-    ui->FrmFTP->hide();
-    ui->FrmFTP->raise();
 }
 
 void FrmBckNew::setUpOtherPages() {
-    new TabDirectorios(ui->TabDirectoriosPage, this);
-    auto* panel = new PanelFTP(ui->FrmFTP, this);
-    connect(this, &FrmBckNew::ftpElegido, panel, [panel](bool abrirPanel) {
-        panel->nuevaSesion();
-        if (abrirPanel)
-            panel->abrir();
-    });
-    connect(this, &FrmBckNew::abrirPanelFtp, panel, &PanelFTP::abrir);
+    directorios_ = new TabDirectorios(ui->TabDirectoriosPage);
+    const QRect placed = ui->FrmFTP->geometry();
+    panel_ = new PanelFTP(ui->FrmFTP);
+    // The panel keeps its place and gets the room it needs, but never reaches past the
+    // editor's edge: its browser scrolls instead.
+    const QSize room = size() - QSize(placed.x(), placed.y());
+    ui->FrmFTP->setGeometry(QRect(
+        placed.topLeft(), placed.size().expandedTo(ui->FrmFTP->minimumSizeHint()).boundedTo(room)));
+    ui->FrmFTP->hide();
+    ui->FrmFTP->raise();
 }
 
 void FrmBckNew::connectRules() {
@@ -150,64 +150,88 @@ void FrmBckNew::connectRules() {
             [this] { applyRule([](EditorState& s) { s.chooseDirectorio(); }); });
     const auto cloudOption = [this](QRadioButton* option, Kind kind) {
         connect(option, &QRadioButton::clicked, this, [this, kind] {
-            const QString folder = cloudFolder(kind); // the folder configured right now
+            const QString folder = EditorState::cloudFolder(kind); // configured right now
             applyRule([&](EditorState& s) { s.chooseCloud(kind, folder); });
         });
     };
     cloudOption(ui->ChkGDrive, Kind::GoogleDrive);
     cloudOption(ui->ChkDropbox, Kind::Dropbox);
+    // The operator's choice opens the panel on a fresh session.
     connect(ui->ChkFtp, &QRadioButton::clicked, this, [this] {
-        EditorState s = state();
-        chooseFtp(s);
+        panel_->newSession();
+        applyRule([](EditorState& s) {
+            s.chooseFtp();
+            s.openFtpPanel();
+        });
     });
     connect(ui->CmdBuscar, &QPushButton::clicked, this, [this] {
         const QString path = SeleccionaDirectorio(this);
         applyRule([&](EditorState& s) { s.takeBrowsedFolder(path); });
     });
-    connect(ui->CmdFTP, &QPushButton::clicked, this, &FrmBckNew::abrirPanelFtp);
+    connect(ui->CmdFTP, &QPushButton::clicked, this,
+            [this] { applyRule([](EditorState& s) { s.openFtpPanel(); }); });
+    connect(ui->CmdElimina, &QPushButton::clicked, this, &FrmBckNew::removeCheckedEntries);
     connect(ui->CmdGuardar, &QPushButton::clicked, this, &FrmBckNew::CmdGuardar_Click);
     connect(ui->CmdSalir, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void FrmBckNew::connectPages() {
+    connect(directorios_, &TabDirectorios::entryWanted, this, &FrmBckNew::addEntry);
+    connect(panel_, &PanelFTP::accepted, this, [this](const FtpFields& values) {
+        applyRule([&](EditorState& s) { s.acceptFtpPanel(values); });
+    });
+    connect(panel_, &PanelFTP::cancelled, this,
+            [this] { applyRule([](EditorState& s) { s.cancelFtpPanel(); }); });
+    connect(panel_, &PanelFTP::connected, this, [this](const QString& server, const QString& user) {
+        const QString caption = QStringLiteral("Conectado a ") + server + QStringLiteral(" como ") +
+                                user + QStringLiteral(" a la hora: ") +
+                                GeneralDate::format(Clock::current().now());
+        applyRule([&](EditorState& s) { s.caption = caption; });
+    });
+}
+
 void FrmBckNew::loadEvent() {
-    EditorView::fillCopyTypes(this);
-    EditorState s = state();
+    EditorView::fillCopyTypes(ui->Frame1);
+    EditorState s = readForms();
     s.load();
-    showState(s);
+    setForms(s);
 }
 
-EditorState FrmBckNew::state() {
-    return EditorView::read(this);
+EditorState FrmBckNew::readForms() {
+    EditorState s = EditorView::read(ui->Frame1);
+    s.ftp = panel_->values();
+    s.ftpPanelOpen = !ui->FrmFTP->isHidden();
+    s.caption = windowTitle();
+    s.conservar = otros_->txtConservar->text();
+    return s;
 }
 
-void FrmBckNew::showState(const EditorState& s) {
-    EditorView::show(this, s);
+void FrmBckNew::setForms(const EditorState& s) {
+    EditorView::show(ui->Frame1, s);
+    panel_->setValues(s.ftp);
+    // While the panel is open it is the only part of the editor that takes the operator's hand.
+    ui->Frame1->setEnabled(!s.ftpPanelOpen);
+    ui->SSTab1->setEnabled(!s.ftpPanelOpen);
+    if (s.ftpPanelOpen) {
+        ui->FrmFTP->raise();
+        ui->FrmFTP->show();
+    } else {
+        ui->FrmFTP->hide();
+    }
+    if (windowTitle() != s.caption)
+        setWindowTitle(s.caption);
+    if (otros_->txtConservar->text() != s.conservar)
+        otros_->txtConservar->setText(s.conservar);
 }
 
 void FrmBckNew::applyRule(const std::function<void(EditorState&)>& rule) {
-    EditorState s = state();
+    EditorState s = readForms();
     rule(s);
-    showState(s);
-}
-
-void FrmBckNew::chooseFtp(EditorState& s) {
-    s.kind = Kind::Ftp;
-    showState(s);
-    const bool abrirPanel = !MuestraFTP;
-    MuestraFTP = false;
-    emit ftpElegido(abrirPanel);
-    // The panel may have changed fields of its own or of the editor.
-    s = state();
-}
-
-QString FrmBckNew::cloudFolder(Kind kind) const {
-    return CloudFolderSource::read(kind == Kind::GoogleDrive
-                                       ? CloudFolderSource::Service::GoogleDrive
-                                       : CloudFolderSource::Service::Dropbox);
+    setForms(s);
 }
 
 void FrmBckNew::focusTimeField(const QString& field, bool focus) {
-    QLineEdit* edit = CampoTexto(this, field);
+    QLineEdit* edit = CampoTexto(ui->Frame1, field);
     if (!edit)
         return;
     if (focus)
@@ -215,44 +239,66 @@ void FrmBckNew::focusTimeField(const QString& field, bool focus) {
     edit->selectAll();
 }
 
+void FrmBckNew::addEntry(const QString& text, bool folder) {
+    EditorState s = readForms();
+    const QString refusal = s.addEntry(text, folder);
+    if (!refusal.isEmpty()) {
+        Operator::current().message(refusal, QStringLiteral("Aviso al operador"),
+                                    Operator::Icon::Critical, Operator::Buttons::Ok);
+        return;
+    }
+    setForms(s);
+}
+
+void FrmBckNew::removeCheckedEntries() {
+    EditorState s = readForms();
+    if (s.entries.isEmpty())
+        return;
+    if (!s.hasCheckedEntry()) {
+        Operator::current().message(QStringLiteral("No ha seleccionado ningun item de la lista!!"),
+                                    QStringLiteral("Aviso al Operador!!"), Operator::Icon::Critical,
+                                    Operator::Buttons::Ok);
+        return;
+    }
+    if (Operator::current().message(QStringLiteral("¿Realmente desea eliminar la selección?"),
+                                    QStringLiteral("Aviso al operador!!"), Operator::Icon::Question,
+                                    Operator::Buttons::YesNo) != Operator::Yes)
+        return;
+    s.removeCheckedEntries();
+    setForms(s);
+}
+
 void FrmBckNew::Asignar_Datos(const QString& nombre) {
-    MuestraFTP = true;
-    EditorState s = state();
+    EditorState s = readForms();
     s.entries.clear();
-    const HeaderLoading::Context context{
-        [this](Kind kind) { return cloudFolder(kind); },
-        [this](EditorState& st) { chooseFtp(st); },
-    };
     QStringList fields;
-    if (readFields(CataloguePaths::header(nombre), &fields) == StepOutcome::Aborted) {
-        showState(s);
+    if (readFields(DefinitionFiles(nombre).header(), &fields) == StepOutcome::Aborted) {
+        setForms(s);
         return;
     }
-    for (const QString& field : fields)
-        HeaderLoading::apply(s, field, context);
-    if (readFields(CataloguePaths::selection(nombre), &fields) == StepOutcome::Aborted) {
-        showState(s);
+    if (HeaderLoading::applyHeader(s, fields).ftpChosen)
+        panel_->newSession();
+    if (readFields(DefinitionFiles(nombre).selection(), &fields) == StepOutcome::Aborted) {
+        setForms(s);
         return;
     }
-    for (const QString& field : fields)
-        HeaderLoading::applySelection(s, field);
-    showState(s);
+    HeaderLoading::applySelection(s, fields);
     const int keep = RetentionSetting::read(nombre);
-    otros_->txtConservar->setText(keep > 0 ? QString::number(keep) : QString());
+    s.conservar = keep > 0 ? QString::number(keep) : QString();
+    setForms(s);
 }
 
 bool FrmBckNew::Datosvalidos() {
-    const EditorValidation::Problem problem = EditorValidation::check(state());
+    const EditorValidation::Problem problem = EditorValidation::check(readForms());
     if (problem.text.isEmpty())
         return true;
     Operator::current().message(problem.text, EditorValidation::kTitle, problem.icon,
                                 Operator::Buttons::Ok);
-    validacionFallida_ = true;
     return false;
 }
 
 bool FrmBckNew::GrabarDefinicion() {
-    const EditorState s = state();
+    const EditorState s = readForms();
     const Definicion d = EditorRecord::toDefinicion(s);
     QString refusal = EditorRecord::problem(s);
     if (refusal.isEmpty())
@@ -275,7 +321,7 @@ bool FrmBckNew::GrabarDefinicion() {
     };
     // The number kept lives beside the header, which keeps its documented fields only.
     const auto keep = [&](QString* error) {
-        return RetentionSetting::write(d.Nombre, otros_->txtConservar->text().toInt(), error);
+        return RetentionSetting::write(d.Nombre, s.conservar.toInt(), error);
     };
     for (const auto& step :
          {std::function<bool(QString*)>(folder), std::function<bool(QString*)>(header),
@@ -289,23 +335,19 @@ bool FrmBckNew::GrabarDefinicion() {
 
 void FrmBckNew::LimpiarFormulario() {
     ui->SSTab1->setCurrentIndex(0);
-    LimpiaCampos(this);
-    otros_->txtConservar->clear();
-    EditorView::fillCopyTypes(this);
-    EditorState s = state();
+    directorios_->clear();
+    EditorState s = readForms();
+    s.clearTexts();
     s.load();
     s.apagarSistema = false;
-    showState(s);
+    setForms(s);
     guardado_ = true;
 }
 
 void FrmBckNew::CmdGuardar_Click() {
-    bool written = true;
-    if (Datosvalidos())
-        written = GrabarDefinicion();
-    if (!validacionFallida_ && written) {
-        LimpiarFormulario();
-        accept();
-    }
-    validacionFallida_ = false;
+    // A refusal or an Abort leaves the editor open with what the operator typed.
+    if (!Datosvalidos() || !GrabarDefinicion())
+        return;
+    LimpiarFormulario();
+    accept();
 }

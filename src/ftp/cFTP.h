@@ -1,7 +1,9 @@
 #pragma once
 
-#include "ftp/FtpCertificateCheck.h"
+#include "ftp/FtpErrors.h"
 #include "ftp/FtpListParser.h"
+#include "ftp/FtpTlsSession.h"
+#include "ftp/FtpTransport.h"
 #include "ftp/cDirList.h"
 
 #include <QList>
@@ -9,10 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
-
-typedef void CURL;
 
 // A small FTP client: one session with at most one connection to one server, tracking the
 // remote folder it works in. Failures never raise or show anything: the operation returns
@@ -33,6 +32,9 @@ typedef void CURL;
 // system's authorities vouch for is accepted, and any other one only after
 // SetAcceptUnverifiedCertificates(true). A server trusted by key that no longer offers TLS
 // is refused rather than given the password in the clear.
+//
+// The session is made of FtpTransport (the requests over libcurl), FtpErrors (the numbers
+// and their texts) and FtpTlsSession (TLS and the server's certificate).
 class cFTP : public QObject {
     Q_OBJECT
 public:
@@ -40,38 +42,12 @@ public:
     static constexpr int FTP_TRANSFER_TYPE_BINARY = 2;
     static constexpr quint32 INTERNET_FLAG_PASSIVE = 0x08000000;
 
-    // The Windows error numbers the last error text carries.
-    enum ErrorCode : quint32 {
-        ERROR_FILE_NOT_FOUND = 2,
-        ERROR_INVALID_HANDLE = 6, // no connection
-        ERROR_WRITE_FAULT = 29,
-        ERROR_READ_FAULT = 30,
-        ERROR_INVALID_PARAMETER = 87,
-        ERROR_INTERNET_OUT_OF_HANDLES = 12001,
-        ERROR_INTERNET_TIMEOUT = 12002,
-        ERROR_INTERNET_EXTENDED_ERROR = 12003,
-        ERROR_INTERNET_INTERNAL_ERROR = 12004,
-        ERROR_INTERNET_INVALID_URL = 12005,
-        ERROR_INTERNET_NAME_NOT_RESOLVED = 12007,
-        ERROR_INTERNET_OPERATION_CANCELLED = 12017,
-        ERROR_INTERNET_CANNOT_CONNECT = 12029,
-        ERROR_INTERNET_CONNECTION_ABORTED = 12030,
-        ERROR_INTERNET_CONNECTION_RESET = 12031,
-        ERROR_INTERNET_INVALID_CA = 12045,      // unverified certificate, refused
-        ERROR_INTERNET_SEC_CERT_ERRORS = 12055, // another key than the trusted one
-        ERROR_INTERNET_SECURITY_CHANNEL_ERROR = 12157,
-    };
+    // The Windows error numbers the last error text carries (FtpErrors).
+    using ErrorCode = FtpErrors::Code;
+    using enum FtpErrors::Code;
 
     // How the session of the last OpenConnection is protected.
-    struct TlsInfo {
-        bool encrypted = false; // control and data connections run over TLS
-        bool verified = false;  // vouched for by the system's authorities, or the trusted key
-        QString server;         // "host:port": the name a trusted key is kept under
-        QString keyFingerprint; // SHA-256 of the certificate's public key, "AB:CD:..."
-        QString trustedKey;     // the key trusted for the server before; empty when none
-        QString subject;        // the certificate's subject
-        QString problem;        // why no authority of the system vouches for it
-    };
+    using TlsInfo = FtpTlsInfo;
 
     explicit cFTP(QObject* parent = nullptr);
     ~cFTP() override;
@@ -114,61 +90,37 @@ public:
     // Beyond the Windows form: the number of the last error, the server's last reply, and
     // whether a login succeeded and was not closed since.
     quint32 GetLastErrorCode() const { return lastErrorCode_; }
-    QString GetLastResponse() const { return lastReply_; }
+    QString GetLastResponse() const { return transport_.lastReply(); }
     bool IsConnected() const { return connected_; }
-    TlsInfo GetTlsInfo() const { return tlsInfo_; }
+    TlsInfo GetTlsInfo() const { return transport_.tls().info(); }
 
 signals:
     void FileTransferProgress(qint64 lCurrentBytes, qint64 lTotalBytes);
 
 private:
-    struct Reply {
-        int code = 0;
-        QString text; // every line of the reply, joined by CR LF
-    };
-
     void ReportFTPError(quint32 code, const QString& label, const QString& message = {});
     void reportCurlError(int curlCode, const QString& label);
 
     bool ensureHandle();
     bool requireConnection(const QString& label);
     bool checkPath(const QString& path, const QString& label);
-    void prepare(const QByteArray& urlPath);
-    int perform();
+    bool readyFor(const QString& path, const QString& label);
     bool runCommands(const QList<QByteArray>& commands, const QString& label);
-    int login();
-    bool serverOfferedTls() const;
-    bool reportTlsError(int curlCode, const QString& label);
-
+    bool commandOn(const QByteArray& verb, const QString& path, const QString& label);
+    bool takeFolderFromReply(const QString& label);
     QString absolute(const QString& remote) const;
-    QByteArray encode(const QString& text) const;
-    QString decode(const QByteArray& bytes) const;
-    QByteArray urlPath(const QString& absPath, bool folder) const;
 
     enum class ListResult { Ok, Failed, BrokeOff };
-    ListResult listFolder(const QString& absDir, QList<FtpListParser::Entry>* entries);
+    ListResult listFolder(const QString& absDir, QList<FtpListParser::Entry>* entries,
+                          int* curlCode);
     bool upload(const QString& sLocal, const QString& sRemote, bool progress,
                 const QString& openLabel, const QString& writeLabel, const QString& lastWriteLabel);
     bool download(const QString& sLocal, const QString& sRemote, qint64 total, bool progress,
                   const QString& openLabel, const QString& readLabel);
 
-    void onHeaderLine(const QByteArray& line);
-
-    static size_t headerCallback(char* data, size_t size, size_t count, void* self);
-
-    CURL* curl_ = nullptr;
+    FtpTransport transport_;
     bool connected_ = false;
-    QString host_;
-    int port_ = 21;
-    QByteArray user_;
-    QByteArray password_;
-    bool activeMode_ = false;
-    bool tls_ = false;
     bool acceptUnverified_ = false;
-    FtpCertificateCheck certificateCheck_;
-    TlsInfo tlsInfo_;
-    bool utf8_ = true;
-    bool mlsd_ = false;
     QString currentDir_ = QStringLiteral("/");
 
     int transferType_ = FTP_TRANSFER_TYPE_ASCII;
@@ -176,11 +128,6 @@ private:
 
     QString lastError_;
     quint32 lastErrorCode_ = 0;
-    QString lastReply_;
-    QList<Reply> replies_; // the replies of the request under way
-    QStringList pendingLines_;
-    int lastListCode_ = 0;
-    char errorBuffer_[256] = {};
 
     std::unique_ptr<cDirList> listing_;
 };

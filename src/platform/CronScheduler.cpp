@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -200,7 +202,7 @@ bool CronScheduler::create(const Task& task, bool replace, QString* error) {
         return false;
     QList<QByteArray> lines;
     bool found = false;
-    if (!linesWithout(task.name, &lines, &found, error))
+    if (!linesWithout({task.name}, &lines, &found, error))
         return false;
     if (found && !replace) {
         *error = QStringLiteral("ERROR: La tarea programada \"%1\" ya existe.").arg(task.name);
@@ -213,22 +215,37 @@ bool CronScheduler::create(const Task& task, bool replace, QString* error) {
 bool CronScheduler::remove(const QString& name, QString* error) {
     if (!checkUser(error))
         return false;
-    bool removed = removeHere(name, error);
+    bool found = false;
+    if (removeEverywhere({name}, &found, error) && !found)
+        *error = notFoundError();
+    return found;
+}
+
+bool CronScheduler::removeTasks(const QStringList& names, QString* error) {
+    if (!checkUser(error))
+        return false;
+    bool found = false;
+    return removeEverywhere(names, &found, error) || found;
+}
+
+bool CronScheduler::removeEverywhere(const QStringList& names, bool* found, QString* error) {
+    const bool here = removeHere(names, found, error);
     if (!user_.isEmpty() || ::geteuid() != 0)
-        return removed;
+        return here;
     const QString self = currentUserName();
     const QStringList owners = QDir(spoolFolder()).entryList(QDir::Files);
     for (const QString& owner : owners) {
         if (owner == self || owner.startsWith(QLatin1Char('.')) ||
             owner.startsWith(QLatin1String("tmp.")))
             continue;
+        bool theirs = false;
         QString ignored;
-        if (CronScheduler(owner).removeHere(name, &ignored))
-            removed = true;
+        if (CronScheduler(owner).removeHere(names, &theirs, &ignored) && theirs)
+            *found = true;
     }
-    if (removed)
+    if (*found)
         error->clear();
-    return removed;
+    return here;
 }
 
 QString CronScheduler::notFoundError() {
@@ -239,29 +256,33 @@ QString CronScheduler::spoolFolder() {
     return QStringLiteral("/var/spool/cron/crontabs");
 }
 
-bool CronScheduler::removeHere(const QString& name, QString* error) {
+bool CronScheduler::removeHere(const QStringList& names, bool* found, QString* error) {
     QLockFile lock(lockPath());
     if (!takeLock(lock, error))
         return false;
     QList<QByteArray> lines;
-    bool found = false;
-    if (!linesWithout(name, &lines, &found, error))
+    bool removed = false;
+    if (!linesWithout(names, &lines, &removed, error))
         return false;
-    if (!found) {
-        *error = notFoundError();
+    if (!removed)
+        return true;
+    if (!writeLines(lines, error))
         return false;
-    }
-    return writeLines(lines, error);
+    *found = true;
+    return true;
 }
 
-bool CronScheduler::linesWithout(const QString& name, QList<QByteArray>* lines, bool* found,
+bool CronScheduler::linesWithout(const QStringList& names, QList<QByteArray>* lines, bool* found,
                                  QString* error) const {
     QByteArray content;
     if (!read(&content, error))
         return false;
     *lines = splitLines(content);
     const qsizetype before = lines->size();
-    lines->removeIf([&](const QByteArray& line) { return isLineOf(line, name); });
+    lines->removeIf([&](const QByteArray& line) {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const QString& name) { return isLineOf(line, name); });
+    });
     *found = lines->size() != before;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The task scheduler on this system: the user's crontab. Each task is one line
 //   MIN HOUR * * DOW [VARIABLE=...] 'tarvex-cmd' --programada 'SCRIPT' # tarvex:TASKNAME
@@ -35,6 +36,9 @@ public:
     bool remove(const QString& name, QString* error);
     // The error remove() gives when no crontab holds the task.
     static QString notFoundError();
+    // Removes every line of each of the tasks, wherever remove() would look; a task without a
+    // line is passed over. An error only when a crontab could not be read or written.
+    bool removeTasks(const QStringList& names, QString* error);
 
     // "HH:MM" or "HH:MM:SS" within range; seconds are dropped (cron counts minutes).
     static bool parseTime(const QString& text, int* hour, int* minute);
@@ -47,9 +51,14 @@ public:
     static QString spoolFolder();
 
 private:
-    bool removeHere(const QString& name, QString* error);
-    // The crontab's lines without those of the task; `found` tells whether it had any.
-    bool linesWithout(const QString& name, QList<QByteArray>* lines, bool* found,
+    // Removes the tasks' lines here and, run by root for the current user, from every other
+    // crontab; `found` tells whether any crontab had one. False when this crontab could not
+    // be read or written.
+    bool removeEverywhere(const QStringList& names, bool* found, QString* error);
+    // The same for this crontab alone, which is written only when it had a line of them.
+    bool removeHere(const QStringList& names, bool* found, QString* error);
+    // The crontab's lines without those of the tasks; `found` tells whether it had any.
+    bool linesWithout(const QStringList& names, QList<QByteArray>* lines, bool* found,
                       QString* error) const;
     bool writeLines(const QList<QByteArray>& lines, QString* error) const;
     bool checkUser(QString* error) const;

@@ -1,17 +1,12 @@
 #include "run/EjecutarBck.h"
 
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/GrabaLog.h"
 #include "cmd/CommandSupport.h"
-#include "platform/ProcessWait.h"
 #include "run/Retention.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
-#include "util/ProgramFolder.h"
-#include "util/SystemError.h"
 
 #include <QDir>
-#include <QProcess>
 
 namespace {
 
@@ -19,21 +14,16 @@ const char16_t* const kSpinner[] = {u"·", u"°", u"o", u"O", u"0", u"@"};
 constexpr int kSpinnerSize = int(std::size(kSpinner));
 const QLatin1String kFailedStatus("Error al Procesar");
 
-QString interpreterPath() {
-    return ProgramFolder::executableDir() + QStringLiteral("/tarvex-cmd");
-}
-
-void saveTranscript(const QString& cual, const QByteArray& output) {
-    // A record for the operator; a transcript that cannot be written does not change the
-    // outcome of the run.
-    LineFile::saveWhole(runTranscriptPath(cual), output);
+// The operator's record of what the run printed; a transcript that cannot be written does not
+// change the outcome of the run.
+void keepTranscript(const DefinitionFiles& files, const QByteArray& transcript,
+                    QByteArray* output) {
+    LineFile::saveWhole(files.transcript(), transcript);
+    if (output)
+        *output = transcript;
 }
 
 } // namespace
-
-QString runTranscriptPath(const QString& Cual) {
-    return ProgramFolder::datos() + Cual + QStringLiteral("_Salida.txt");
-}
 
 int countDestinationFiles(const QString& destino) {
     if (destino.isEmpty())
@@ -57,61 +47,45 @@ int countDestinationFiles(const QString& destino) {
 
 bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino,
                  QByteArray* output) {
+    return EjecutarBck(progress, DefinitionFiles(Cual), Destino, runInInterpreterProcess, output);
+}
+
+bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QString& Destino,
+                 const ScriptCarrier& carry, QByteArray* output) {
+    const QString& Cual = files.nombre();
     progress.setRunValue(0);
     const QString runningText = QStringLiteral("REALIZANDO COPIA DE SEGURIDAD DE [") + Cual +
                                 QStringLiteral("]. ESPERE POR FAVOR...");
     progress.showRunText(runningText);
     progress.setRunValue(10);
 
-    const QString script = PathResolver::resolve(
-        ProgramFolder::datos() + CataloguePaths::stem(Cual) + QStringLiteral(".cmd"));
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setWorkingDirectory(PathResolver::resolve(ProgramFolder::datos()));
-    QByteArray transcript;
-    QObject::connect(&process, &QProcess::readyRead, &process,
-                     [&] { transcript += process.readAll(); });
-    process.start(interpreterPath(), {script});
-    if (!process.waitForStarted()) {
-        transcript = QStringLiteral("No se pudo iniciar %1: %2\n")
-                         .arg(interpreterPath(), process.errorString())
-                         .toUtf8();
-        saveTranscript(Cual, transcript);
-        if (output)
-            *output = transcript;
-        GrabaLog(Cual, kFailedStatus, QString());
-        return false;
-    }
-
     int symbol = -1; // no symbol on the first pass
-    do {
+    const ScriptOutcome outcome = carry(PathResolver::resolve(files.script()), [&] {
         progress.showRunText(symbol < 0 ? runningText
                                         : runningText + QString::fromUtf16(kSpinner[symbol]));
         progress.setRunValue(30);
         symbol = (symbol + 1) % kSpinnerSize;
-        waitOneSecond(process);
-    } while (process.state() != QProcess::NotRunning);
-    transcript += process.readAll();
+    });
+    if (!outcome.started) {
+        keepTranscript(files, outcome.transcript, output);
+        GrabaLog(Cual, kFailedStatus, QString());
+        return false;
+    }
 
     progress.setRunValue(50);
-    const bool succeeded = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    const int count = succeeded ? countDestinationFiles(Destino) : 0;
+    const int count = outcome.succeeded ? countDestinationFiles(Destino) : 0;
     progress.setRunValue(80);
-    saveTranscript(Cual, transcript);
-    if (output)
-        *output = transcript;
-    if (succeeded) {
+    keepTranscript(files, outcome.transcript, output);
+    if (outcome.succeeded) {
         GrabaLog(Cual, QStringLiteral("CORRECTO. %1 Archivos.").arg(count), QString());
-        Retention::afterRun(Cual, succeeded);
+        Retention::afterRun(Cual, outcome.succeeded);
         progress.showRunText(QStringLiteral("COPIA DE SEGURIDAD DE [") + Cual +
                              QStringLiteral("] REALIZADA CORRECTAMENTE."));
     } else {
         GrabaLog(Cual, kFailedStatus, QString());
         progress.showRunText(QStringLiteral("ERROR EN LA COPIA DE SEGURIDAD DE [") + Cual +
-                             QStringLiteral("]. VEA EL DETALLE EN ") + Cual +
-                             QStringLiteral("_Salida.txt"));
+                             QStringLiteral("]. VEA EL DETALLE EN ") + files.transcriptName());
     }
     progress.setRunValue(100);
-    return succeeded;
+    return outcome.succeeded;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "catalogue/DefinitionFiles.h"
 #include "run/RunProgress.h"
+#include "run/ScriptCarrier.h"
 
 #include <QString>
 
@@ -9,16 +11,18 @@
 // run in its list. `Cual` is the definition name as typed, `Destino` its destination as
 // stored; the files directly in the destination are counted for the log.
 //
-// What tarvex-cmd printed is kept in Datos as NAME_Salida.txt, so the operator can see why
-// a run failed; a script that did not succeed is logged as "Error al Procesar". Returns true
-// when the script ran and succeeded. `output`, when given, gets that same transcript.
+// What tarvex-cmd printed is kept in Datos as the definition's transcript
+// (DefinitionFiles::transcript), so the operator can see why a run failed; a script that did
+// not succeed is logged as "Error al Procesar". Returns true when the script ran and
+// succeeded. `output`, when given, gets that same transcript.
 bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino,
                  QByteArray* output = nullptr);
+
+// The same run for a definition already found, its script carried out by `carry`.
+bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QString& Destino,
+                 const ScriptCarrier& carry, QByteArray* output = nullptr);
 
 // The number of ordinary files the destination names when taken as a file pattern: with a
 // trailing separator every file directly in that folder, otherwise the files matching its
 // last component (wildcards "*" and "?", letter case ignored). Folders are not entered.
 int countDestinationFiles(const QString& destino);
-
-// The transcript of the last run of a definition: Datos/NAME_Salida.txt.
-QString runTranscriptPath(const QString& Cual);

@@ -1,6 +1,7 @@
 #include "run/ReportOutcome.h"
 
 #include "catalogue/CatalogueError.h"
+#include "catalogue/DefinitionFiles.h"
 #include "catalogue/GeneralDate.h"
 #include "catalogue/ObtieneDato.h"
 #include "catalogue/ReportFile.h"
@@ -50,10 +51,6 @@ QString oneLine(const QString& text) {
 
 } // namespace
 
-QString ReportOutcome::path(const QString& nombre) {
-    return ReportFile::path(nombre);
-}
-
 bool ReportOutcome::recordAttempt(const QString& nombre, const std::function<bool()>& attempt) {
     Operator& previous = Operator::current();
     RecordingOperator recorder(previous);
@@ -81,5 +78,5 @@ bool ReportOutcome::write(const QString& nombre, const Record& record) {
     writer.plain(kRecipient + oneLine(record.recipient));
     writer.plain(kResult + (record.sent ? kSent : kFailed));
     writer.plain(kMessage + oneLine(record.message));
-    return LineFile::saveWhole(path(nombre), writer.bytes());
+    return LineFile::saveWhole(DefinitionFiles(nombre).reportOutcome(), writer.bytes());
 }

@@ -6,7 +6,8 @@
 #include <functional>
 
 // The report-only start runs detached from a script, where no one sees its messages: the
-// outcome of its last attempt is kept beside the run log, in NAME_Informe.txt (ReportFile).
+// outcome of its last attempt is kept beside the run log, in its report outcome file
+// (ReportFile).
 class ReportOutcome {
 public:
     struct Record {
@@ -15,8 +16,6 @@ public:
         bool sent = false;
         QString message;
     };
-
-    static QString path(const QString& nombre);
 
     // Runs `attempt` (the report of `nombre`; true when sent) with every operator message
     // passed on to the current operator and remembered, then records the outcome. Returns

@@ -1,9 +1,7 @@
 #include "run/RunAttention.h"
 
+#include "catalogue/DefinitionFiles.h"
 #include "platform/CronScheduler.h"
-#include "run/EjecutarBck.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -27,7 +25,7 @@ QString failureReason(const RunAttention::Facts& facts) {
         return QStringLiteral("No se pudieron registrar las tareas programadas de esta copia "
                               "al guardarla. Guárdela de nuevo.");
     return QStringLiteral("La última copia falló (%1). El detalle está en %2.")
-        .arg(facts.estado, QFileInfo(runTranscriptPath(facts.nombre)).fileName());
+        .arg(facts.estado, DefinitionFiles(facts.nombre).transcriptName());
 }
 
 } // namespace

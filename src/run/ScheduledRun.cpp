@@ -1,12 +1,10 @@
 #include "run/ScheduledRun.h"
 
 #include "catalogue/CatalogueError.h"
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/ObtieneDato.h"
+#include "catalogue/StemOwner.h"
 #include "run/EjecutarBck.h"
-#include "run/ReportOnlyStart.h"
 #include "util/PathResolver.h"
-#include "util/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-const QLatin1String kScriptSuffix(".cmd");
 
 // Nobody watches a scheduled run: the outcome goes to the run log, not to a window.
 class Unwatched : public RunProgress {
@@ -30,28 +26,24 @@ QString canonical(const QString& path) {
 
 } // namespace
 
-QString scheduledDefinition(const QString& script) {
-    const QFileInfo info(script);
-    const QString file = info.fileName();
-    if (!file.endsWith(kScriptSuffix, Qt::CaseInsensitive))
-        return {};
-    const QString stem = file.left(file.size() - kScriptSuffix.size());
-    const QString nombre = resolveReportDefinition(stem);
-    if (nombre.isEmpty() ||
-        !QFileInfo(PathResolver::resolve(CataloguePaths::header(nombre))).isFile())
-        return {};
-    // The window runs Datos/STEM.cmd; a script of that name anywhere else is not this
+std::optional<DefinitionFiles> scheduledDefinition(const QString& script) {
+    const QString stem = DefinitionFiles::stemOfScript(QFileInfo(script).fileName());
+    if (stem.isEmpty())
+        return std::nullopt;
+    const DefinitionFiles files(StemOwner::definitionOf(stem));
+    if (files.nombre().isEmpty() || !QFileInfo(PathResolver::resolve(files.header())).isFile())
+        return std::nullopt;
+    // The window runs the script in Datos; a script of that name anywhere else is not this
     // definition's, and running the definition instead would run another file.
-    const QString own =
-        canonical(ProgramFolder::datos() + CataloguePaths::stem(nombre) + QStringLiteral(".cmd"));
+    const QString own = canonical(files.script());
     if (own.isEmpty() || own != QFileInfo(script).canonicalFilePath())
-        return {};
-    return nombre;
+        return std::nullopt;
+    return files;
 }
 
 int runScheduled(const QString& script, const std::function<int(const QString&)>& runPlain) {
-    const QString nombre = scheduledDefinition(script);
-    if (nombre.isEmpty()) {
+    const std::optional<DefinitionFiles> files = scheduledDefinition(script);
+    if (!files) {
         std::fprintf(stderr,
                      "tarvex-cmd: %s no es el script de ninguna definición de Datos; la "
                      "ejecución no queda registrada.\n",
@@ -60,7 +52,7 @@ int runScheduled(const QString& script, const std::function<int(const QString&)>
     }
     QString destino;
     try {
-        destino = ObtieneDato(nombre, QStringLiteral("DESTINO"));
+        destino = ObtieneDato(files->nombre(), QStringLiteral("DESTINO"));
     } catch (const CatalogueError&) {
         // The header went away after it was found: the run is still made and logged, with
         // nothing to count.
@@ -69,7 +61,8 @@ int runScheduled(const QString& script, const std::function<int(const QString&)>
     // What the run printed goes on to cron's mail even when its transcript file could not be
     // written: a full disk must not pass off the previous run's text as this one's.
     QByteArray transcript;
-    const bool succeeded = EjecutarBck(progress, nombre, destino, &transcript);
+    const bool succeeded =
+        EjecutarBck(progress, *files, destino, runInInterpreterProcess, &transcript);
     std::fwrite(transcript.constData(), 1, std::size_t(transcript.size()), stdout);
     std::fflush(stdout);
     return succeeded ? 0 : 1;

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "catalogue/DefinitionFiles.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // A run started by the task scheduler ("tarvex-cmd --programada SCRIPT"). When the script is
-// the generated script of a definition in Datos, the definition is run as the window runs
-// it, so its run log and transcript show the scheduled run like any other, and what the
-// script printed still reaches the scheduler's own output. Any other script is run by
-// `runPlain` and recorded nowhere. Returns the exit status.
+// the generated script of a definition in Datos, the definition is found once and run as the
+// window runs it, so its run log and transcript show the scheduled run like any other, and
+// what the script printed still reaches the scheduler's own output. The script is carried
+// out by an interpreter process of its own, as the window's run does: a command that crashes
+// takes only that process down, and the run is still recorded as failed and reported. Any
+// other script is run here by `runPlain` as it is and recorded nowhere. Returns the exit
+// status.
 int runScheduled(const QString& script, const std::function<int(const QString&)>& runPlain);
 
-// The definition whose generated script `script` is, or an empty text.
-QString scheduledDefinition(const QString& script);
+// The definition whose generated script `script` is: the one its stem names
+// (StemOwner::definitionOf) whose script in Datos is this very file.
+std::optional<DefinitionFiles> scheduledDefinition(const QString& script);

@@ -2,9 +2,9 @@
 
 #include "catalogue/BackupNames.h"
 #include "catalogue/CatalogueError.h"
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/CatalogueValue.h"
 #include "catalogue/Definicion.h"
+#include "catalogue/DefinitionFiles.h"
 #include "catalogue/GrabaLog.h"
 #include "catalogue/SelectionList.h"
 #include "script/ChildProcess.h"
@@ -69,7 +69,7 @@ bool writeWhole(const QString& path, const LineFile::Writer& lines) {
 
 class Generation {
 public:
-    explicit Generation(const QString& nombre) : nombre_(nombre) {}
+    explicit Generation(const QString& nombre) : files_(nombre) {}
 
     void run();
 
@@ -82,33 +82,29 @@ private:
     bool writeSourceList();
     bool registerTasks();
 
-    QString datos(const QString& name) const { return ProgramFolder::datos() + name; }
-
-    QString nombre_;
+    DefinitionFiles files_;
     Definicion definicion_;
     ScriptValues v_;
     QList<SelectionList::Entry> entries_;
     // The lines of each generated file (Windows-1252, CR LF), gathered before it is written.
     LineFile::Writer script_;
     LineFile::Writer ftp_;
-    QString scriptPath_;
 };
 
 void Generation::run() {
     if (!load())
         return;
-    scriptPath_ = datos(v_.stem + QStringLiteral(".cmd"));
     if (v_.tipoCopia == QLatin1String("CD") && !makeDatedFolder())
         return;
     if (!readSelection())
         return;
     buildScript();
     // The files the script refers to come first, so the new script never meets old ones.
-    if (v_.ftp && !writeWhole(datos(v_.stem + QStringLiteral("_comandos.txt")), ftp_))
+    if (v_.ftp && !writeWhole(files_.ftpCommands(), ftp_))
         return;
     if (!writeSourceList())
         return;
-    if (!writeWhole(scriptPath_, script_))
+    if (!writeWhole(files_.script(), script_))
         return;
     registerTasks();
 }
@@ -116,18 +112,18 @@ void Generation::run() {
 bool Generation::load() {
     const StepOutcome outcome = runStep([&](QString* error) {
         try {
-            definicion_ = Definicion::load(nombre_);
+            definicion_ = Definicion::load(files_.nombre());
             return true;
         } catch (const CatalogueError& failure) {
-            *error = readFailure(CataloguePaths::header(nombre_), failure);
+            *error = readFailure(files_.header(), failure);
             return false;
         }
     });
     if (outcome == StepOutcome::Aborted)
         return false;
     // An ignored header leaves every value empty, the schedule included.
-    v_ = outcome == StepOutcome::Done ? ScriptValues::from(nombre_, definicion_)
-                                      : ScriptValues::forName(nombre_);
+    v_ = outcome == StepOutcome::Done ? ScriptValues::from(files_.nombre(), definicion_)
+                                      : ScriptValues::forName(files_.nombre());
     return true;
 }
 
@@ -140,10 +136,10 @@ bool Generation::makeDatedFolder() {
 bool Generation::readSelection() {
     return runStep([&](QString* error) {
                try {
-                   entries_ = SelectionList::read(nombre_);
+                   entries_ = SelectionList::read(files_.nombre());
                    return true;
                } catch (const CatalogueError& failure) {
-                   *error = readFailure(CataloguePaths::selection(nombre_), failure);
+                   *error = readFailure(files_.selection(), failure);
                    return false;
                }
            }) != StepOutcome::Aborted;
@@ -168,7 +164,7 @@ void Generation::buildScript() {
         script_.plain(QStringLiteral("start ") +
                       ProcesaDestino(AgregaBarra(ProgramFolder::executableDir()) +
                                      QStringLiteral("TARVEX.EXE")) +
-                      QStringLiteral(" @/") + v_.stem);
+                      QStringLiteral(" @/") + files_.stem());
     if (v_.apagar)
         script_.plain(QStringLiteral("shutdown -s -f -t 10"));
 }
@@ -187,13 +183,12 @@ void Generation::buildCopyLines() {
     if (!v_.isRar())
         return;
     const QString archive = ProcesaDestino(v_.archivo + QStringLiteral(".RAR"));
-    script_.plain(QStringLiteral("RAR a -r ") + archive + QStringLiteral(" @FUENTES_") + v_.stem +
-                  QStringLiteral(".LST"));
+    script_.plain(QStringLiteral("RAR a -r ") + archive + QStringLiteral(" @") +
+                  files_.sourceListInScript());
     if (v_.ftp) {
         ftp_.plain(QStringLiteral("put ") + v_.archivo + QStringLiteral(".RAR"));
         ftp_.plain(QStringLiteral("quit "));
-        script_.plain(QStringLiteral("ftp.exe -n -i -s:") + v_.stem +
-                      QStringLiteral("_comandos.txt"));
+        script_.plain(QStringLiteral("ftp.exe -n -i -s:") + files_.ftpCommandsInScript());
     } else {
         script_.plain(QStringLiteral("XCOPY ") + archive + QLatin1Char(' ') + v_.scriptDestino +
                       switches);
@@ -202,8 +197,7 @@ void Generation::buildCopyLines() {
 }
 
 bool Generation::writeSourceList() {
-    const QString path =
-        ProgramFolder::datos() + QStringLiteral("FUENTES_") + v_.stem + QStringLiteral(".lst");
+    const QString path = files_.sourceList();
     LineFile::Writer list;
     for (const SelectionList::Entry& entry : entries_)
         list.plain(entry.path);
@@ -215,9 +209,10 @@ bool Generation::writeSourceList() {
 }
 
 bool Generation::registerTasks() {
-    const QString path = datos(QStringLiteral("TAREAP_") + v_.stem + QStringLiteral(".cmd"));
+    const QString path = files_.taskScript();
     LineFile::Writer tasks;
-    for (const QString& line : TaskSchedule::from(definicion_).lines(v_.stem, scriptPath_))
+    for (const QString& line :
+         TaskSchedule::from(definicion_).lines(files_.stem(), files_.script()))
         tasks.plain(line);
     if (!writeWhole(path, tasks))
         return false;
@@ -229,7 +224,7 @@ bool Generation::registerTasks() {
                           PathResolver::resolve(ProgramFolder::datos()), error);
     });
     if (started == StepOutcome::Ignored)
-        GrabaLog(nombre_, QStringLiteral("Error al Generar"), QString());
+        GrabaLog(files_.nombre(), QStringLiteral("Error al Generar"), QString());
     return started == StepOutcome::Done;
 }
 

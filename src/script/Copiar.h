@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// Compiles a saved definition into its command script (Datos/STEM.cmd), writes the FTP command
-// file and the RAR source list beside it, then writes the task script (Datos/TAREAP_STEM.cmd)
-// and runs it with tarvex-cmd to rebuild the definition's scheduled tasks, waiting for it.
+// Compiles a saved definition into its command script in Datos, writes the FTP command file
+// and the RAR source list beside it, then writes the task script and runs it with tarvex-cmd
+// to rebuild the definition's scheduled tasks, waiting for it (DefinitionFiles names them all).
 // `Cual` is the definition name as typed. The header and the selection list are each read
 // once; each file is built in memory and replaces the old one in one piece.
 //

@@ -1,8 +1,8 @@
 #include "script/ScriptValues.h"
 
 #include "catalogue/BackupNames.h"
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/Definicion.h"
+#include "catalogue/DefinitionFiles.h"
 #include "script/ProcesaDestino.h"
 #include "util/Clock.h"
 
@@ -13,7 +13,7 @@ bool ScriptValues::isRar() const {
 ScriptValues ScriptValues::forName(const QString& nombre) {
     ScriptValues v;
     v.nombre = nombre;
-    v.stem = CataloguePaths::stem(nombre);
+    v.stem = DefinitionFiles::stemOf(nombre);
     v.tipoCopia = QStringLiteral("RA");
     v.fecha = Clock::current().now().date().toString(QStringLiteral("ddMMyyyy"));
     v.archivo = BackupNames::dated(v.stem, v.fecha);

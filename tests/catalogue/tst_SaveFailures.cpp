@@ -2,8 +2,8 @@
 // was, and leaves nothing else behind; a save killed half-way leaves only a temporary of a
 // form that start-up knows to remove.
 
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/Definicion.h"
+#include "catalogue/DefinitionFiles.h"
 #include "support/SmallTmpfs.h"
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
@@ -64,7 +64,7 @@ void tst_SaveFailures::failedSaveSaysWhy() {
         QSKIP(qPrintable(disk.whyNot()));
     qputenv("TARVEX_HOME", QFile::encodeName(disk.path()));
     QVERIFY(sample(QStringLiteral("D:\\antes")).save());
-    const QString header = CataloguePaths::header(QStringLiteral("Copia"));
+    const QString header = DefinitionFiles(QStringLiteral("Copia")).header();
     const QByteArray before = readFile(header);
     const QStringList namesBefore = namesIn(QFileInfo(header).path());
 

@@ -1,4 +1,5 @@
 #include "app/FrmBck.h"
+#include "catalogue/DefinitionFiles.h"
 #include "platform/CrontabGuard.h"
 #include "platform/SettingsStore.h"
 #include "run/EjecutarBck.h"
@@ -66,7 +67,7 @@ QString status(const QString& name) {
 }
 
 QString transcript(const QString& name) {
-    QFile f(runTranscriptPath(name));
+    QFile f(DefinitionFiles(name).transcript());
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 

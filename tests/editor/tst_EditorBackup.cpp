@@ -1,6 +1,6 @@
 #include "EditorDriver.h"
 #include "app/FrmBck.h"
-#include "catalogue/CataloguePaths.h"
+#include "catalogue/DefinitionFiles.h"
 #include "editor/EditorGateway.h"
 #include "run/EjecutarBck.h"
 #include "support/ScriptedOperator.h"

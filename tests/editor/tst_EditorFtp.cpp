@@ -37,7 +37,6 @@ void tst_EditorFtp::panelDefinitionUploadsItsBackup() {
     home.write(QStringLiteral("origen/balance anual.txt"), "activo y pasivo\r\n");
 
     FrmBck main;
-    FrmBckNew::MuestraFTP = false;
     FrmBckNew e;
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));

@@ -1,4 +1,6 @@
+#include "catalogue/SelectionList.h"
 #include "editor/model/EditorState.h"
+#include "editor/model/HeaderLoading.h"
 
 #include <QTest>
 
@@ -7,7 +9,9 @@ namespace {
 const QString kCloud = QStringLiteral("/nube/Google Drive/");
 
 // One step as the operator would take it: "auto", "manual", "todos+", "todos-",
-// "dia+:FIELD", "dia-:FIELD", "type:FIELD=TEXT", "gdrive", "dropbox", "dir", "browse:PATH".
+// "dia+:FIELD", "dia-:FIELD", "type:FIELD=TEXT", "gdrive", "dropbox", "dir", "browse:PATH",
+// "ftp" (the option, which opens the panel), "accept:SERVER,USER,PASSWORD,FOLDER", "cancel",
+// "clear".
 void step(EditorState& s, const QString& action) {
     const QString arg = action.section(QLatin1Char(':'), 1);
     if (action == QLatin1String("auto"))
@@ -32,12 +36,22 @@ void step(EditorState& s, const QString& action) {
         s.chooseDirectorio();
     else if (action.startsWith(QLatin1String("browse")))
         s.takeBrowsedFolder(arg);
+    else if (action == QLatin1String("ftp")) {
+        s.chooseFtp();
+        s.openFtpPanel();
+    } else if (action.startsWith(QLatin1String("accept"))) {
+        const QStringList v = arg.split(QLatin1Char(','));
+        s.acceptFtpPanel({v[0], v[1], v[2], v[3]});
+    } else if (action == QLatin1String("cancel"))
+        s.cancelFtpPanel();
+    else if (action == QLatin1String("clear"))
+        s.clearTexts();
     else
         QFAIL(qPrintable(QStringLiteral("unknown step ") + action));
 }
 
 // What a check names: "text:FIELD", "enabled:FIELD", "dia:FIELD", "todos", "frameTodos",
-// "frameDias", "manual", "auto", "kind".
+// "frameDias", "manual", "auto", "kind", "panel", "ftp" (its four fields, by commas).
 QString observe(const EditorState& s, const QString& what) {
     const QString arg = what.section(QLatin1Char(':'), 1);
     const auto yes = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
@@ -59,6 +73,11 @@ QString observe(const EditorState& s, const QString& what) {
         return yes(s.automatico);
     if (what == QLatin1String("kind"))
         return QString::number(int(s.kind));
+    if (what == QLatin1String("panel"))
+        return yes(s.ftpPanelOpen);
+    if (what == QLatin1String("ftp"))
+        return QStringList{s.ftp.server, s.ftp.user, s.ftp.password, s.ftp.folder}.join(
+            QLatin1Char(','));
     return QStringLiteral("?") + what;
 }
 
@@ -70,6 +89,11 @@ private slots:
     void loadState();
     void rules_data();
     void rules();
+    void addEntry_data();
+    void addEntry();
+    void removeCheckedEntries();
+    void loadingFtpIsAnEffect_data();
+    void loadingFtpIsAnEffect();
 };
 
 void tst_EditorState::loadState() {
@@ -153,6 +177,101 @@ void tst_EditorState::rules_data() {
     QTest::newRow("cancelled browser leaves the field")
         << QStringLiteral("type:DIRECTORIO_DESTINO=/a;browse:")
         << QStringLiteral("text:DIRECTORIO_DESTINO=/a");
+    QTest::newRow("the FTP panel opens on the network and destination fields")
+        << QStringLiteral("type:RED_Servidor=ftp.x;type:RED_Usuario=u;type:RED_Password=p;"
+                          "type:DIRECTORIO_DESTINO=/c;ftp")
+        << QStringLiteral("kind=1;panel=1;ftp=ftp.x,u,p,/c;enabled:DIRECTORIO_DESTINO=1");
+    QTest::newRow("Aceptar takes the panel's fields and disables the destination")
+        << QStringLiteral("type:RED_Usuario=antes;ftp;accept:s,u,p,/remoto")
+        << QStringLiteral("kind=1;panel=0;text:RED_Servidor=s;text:RED_Usuario=u;"
+                          "text:RED_Password=p;text:DIRECTORIO_DESTINO=/remoto;"
+                          "enabled:DIRECTORIO_DESTINO=0;ftp=s,u,p,/remoto");
+    QTest::newRow("Cancelar returns to Directorio and leaves the panel's fields")
+        << QStringLiteral("type:RED_Usuario=antes;type:DIRECTORIO_DESTINO=/c;ftp;cancel")
+        << QStringLiteral("kind=0;panel=0;text:DIRECTORIO_DESTINO=;enabled:DIRECTORIO_DESTINO=1;"
+                          "text:RED_Usuario=antes;ftp=,antes,,/c");
+    QTest::newRow("clearing empties the panel's fields too, enabled stays")
+        << QStringLiteral("type:NOMBRE=x;gdrive;ftp;clear")
+        << QStringLiteral("text:NOMBRE=;text:DIRECTORIO_DESTINO=;enabled:DIRECTORIO_DESTINO=0;"
+                          "ftp=,,,;panel=1");
+}
+
+void tst_EditorState::addEntry_data() {
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("refusal"); // empty: appended
+    const QString quoted = QStringLiteral("/d/a \"b\".txt");
+    const QString unstorable = SelectionList::problem({quoted});
+    QVERIFY(!unstorable.isEmpty());
+    QTest::newRow("a file, as it stands") << QStringList{QStringLiteral("/d/b.txt")}
+                                          << QStringLiteral(" /d/a.txt ") << false << QString();
+    QTest::newRow("a folder") << QStringList() << QStringLiteral("/d/*.*") << true << QString();
+    QTest::newRow("a file listed in another case")
+        << QStringList{QStringLiteral("/D/A.TXT")} << QStringLiteral("/d/a.txt") << false
+        << QStringLiteral("El Archivo especificado, ya existe!!!");
+    QTest::newRow("a folder listed in another case")
+        << QStringList{QStringLiteral("/D/*.*")} << QStringLiteral("/d/*.*") << true
+        << QStringLiteral("El Directorio especificado, ya existe!!!");
+    QTest::newRow("what the file cannot hold, listed or not")
+        << QStringList{quoted} << quoted << false << unstorable;
+}
+
+void tst_EditorState::addEntry() {
+    QFETCH(QStringList, listed);
+    QFETCH(QString, text);
+    QFETCH(bool, folder);
+    QFETCH(QString, refusal);
+    EditorState s = EditorState::designed();
+    for (const QString& entry : listed)
+        s.entries.append({entry, false, true});
+    const QList<SelectionEntry> before = s.entries;
+    QCOMPARE(s.addEntry(text, folder), refusal);
+    QList<SelectionEntry> expected = before;
+    if (refusal.isEmpty())
+        expected.append({text, folder, false});
+    QCOMPARE(s.entries, expected);
+}
+
+void tst_EditorState::removeCheckedEntries() {
+    EditorState s = EditorState::designed();
+    QVERIFY(!s.hasCheckedEntry());
+    s.entries = {{QStringLiteral("/uno.txt"), false, false},
+                 {QStringLiteral("/dos/*.*"), true, true},
+                 {QStringLiteral("/tres.txt"), false, true},
+                 {QStringLiteral("/cuatro/*.*"), true, false}};
+    QVERIFY(s.hasCheckedEntry());
+    s.removeCheckedEntries();
+    const QList<SelectionEntry> left{{QStringLiteral("/uno.txt"), false, false},
+                                     {QStringLiteral("/cuatro/*.*"), true, false}};
+    QCOMPARE(s.entries, left);
+    QVERIFY(!s.hasCheckedEntry());
+}
+
+void tst_EditorState::loadingFtpIsAnEffect_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("ftpChosen");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("USAFTP:SI") << QStringList{QStringLiteral("Destino:/r"),
+                                              QStringLiteral("usaftp:Si")}
+                               << true << int(EditorState::Kind::Ftp);
+    QTest::newRow("a blank before SI is no")
+        << QStringList{QStringLiteral("USAFTP: SI")} << false << int(EditorState::Kind::Directorio);
+    QTest::newRow("chosen, then another kind: still a fresh session")
+        << QStringList{QStringLiteral("USAFTP:SI"), QStringLiteral("DROPBOX:SI")} << true
+        << int(EditorState::Kind::Dropbox);
+}
+
+void tst_EditorState::loadingFtpIsAnEffect() {
+    QFETCH(QStringList, lines);
+    QFETCH(bool, ftpChosen);
+    QFETCH(int, kind);
+    EditorState s = EditorState::designed();
+    s.load();
+    const HeaderLoading::Effects effects = HeaderLoading::applyHeader(s, lines);
+    QCOMPARE(effects.ftpChosen, ftpChosen);
+    QCOMPARE(int(s.kind), kind);
+    QVERIFY(!s.ftpPanelOpen);
 }
 
 void tst_EditorState::rules() {

@@ -5,6 +5,7 @@
 #include "editor/EditorGateway.h"
 #include "editor/FrmBckNew.h"
 #include "editor/model/EditorRecord.h"
+#include "editor/pages/PanelFTP.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
 #include "util/Ansi.h"
@@ -15,7 +16,6 @@
 #include <QHeaderView>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -97,7 +97,6 @@ void tst_FrmBckNew::initTestCase() {
 
 void tst_FrmBckNew::init() {
     operator_.clear();
-    FrmBckNew::MuestraFTP = false;
 }
 
 void tst_FrmBckNew::loadState() {
@@ -194,7 +193,7 @@ void tst_FrmBckNew::scheduleClicks() {
     // A disabled frame takes no clicks.
     click(dia(&e, "HoraMiercoles"));
     QVERIFY(dia(&e, "HoraMiercoles")->isChecked());
-    const Definicion d = EditorRecord::toDefinicion(e.state());
+    const Definicion d = EditorRecord::toDefinicion(e.readForms());
     QCOMPARE(d.Manual, QStringLiteral("SI"));
     QCOMPARE(d.Auto, QStringLiteral("NO"));
     QCOMPARE(d.Miercoles, QStringLiteral("SI"));
@@ -239,12 +238,11 @@ void tst_FrmBckNew::ftpOption() {
     FrmBckNew e;
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
-    QSignalSpy chosen(&e, &FrmBckNew::ftpElegido);
-    QSignalSpy panel(&e, &FrmBckNew::abrirPanelFtp);
+    std::shared_ptr<cFTP> earlier = PanelFTP::session();
     field(&e, "DIRECTORIO_DESTINO")->setText(QStringLiteral("/x"));
     click(button(&e, "ChkFtp"));
-    QCOMPARE(chosen.count(), 1);
-    QCOMPARE(chosen.takeFirst().at(0).toBool(), true);
+    // Chosen by the operator: a fresh session, and the panel opens.
+    QVERIFY(PanelFTP::session() && PanelFTP::session() != earlier);
     QVERIFY(button(&e, "ChkFtp")->isChecked());
     QVERIFY(named(&e, "FrmFTP")->isVisible());
     QVERIFY(!named(&e, "Frame1")->isEnabled());
@@ -254,14 +252,21 @@ void tst_FrmBckNew::ftpOption() {
     QVERIFY(named(&e, "FrmFTP")->isHidden());
     QCOMPARE(field(&e, "DIRECTORIO_DESTINO")->text(), QStringLiteral("/x"));
     QVERIFY(!field(&e, "DIRECTORIO_DESTINO")->isEnabled());
-    FrmBckNew::MuestraFTP = true;
-    click(button(&e, "ChkFtp"));
-    QCOMPARE(chosen.takeFirst().at(0).toBool(), false);
-    QVERIFY(!FrmBckNew::MuestraFTP);
+    // Chosen by loading: a fresh session, and the panel stays closed.
+    const QStringList none;
+    writeDefinition(home_, QStringLiteral("remota"),
+                    {QStringLiteral("Destino:/r"), QStringLiteral("USAFTP:SI")}, &none);
+    earlier = PanelFTP::session();
+    e.Asignar_Datos(QStringLiteral("remota"));
+    QVERIFY(PanelFTP::session() != earlier);
     QVERIFY(named(&e, "FrmFTP")->isHidden());
     QVERIFY(button(&e, "ChkFtp")->isChecked());
     click(button(&e, "CmdFTP"));
-    QCOMPARE(panel.count(), 1);
+    QVERIFY(named(&e, "FrmFTP")->isVisible());
+    // Loading held the panel back once only: the operator's next choice opens it.
+    click(button(&e, "CmdCancelar"));
+    QVERIFY(named(&e, "FrmFTP")->isHidden());
+    click(button(&e, "ChkFtp"));
     QVERIFY(named(&e, "FrmFTP")->isVisible());
 }
 
@@ -334,7 +339,7 @@ void tst_FrmBckNew::asignarDatos_data() {
     QTest::newRow("FTP keeps DESTINO and opens no panel")
         << L({"Destino: /remoto/copias ", "DRIVE:NO", "USAFTP:SI", "SERVERRED:ftp.x"})
         << QStringLiteral("ChkFtp=1;DIRECTORIO_DESTINO=/remoto/copias;RED_Servidor=ftp.x;"
-                          "ftp=0;MuestraFTP=0");
+                          "ftp=0;panelOnClick=1");
     QTest::newRow("Automatizar, daily box NO, then weekdays in saving order")
         << L({"MANUAL:NO", "AUTO:SI", "TODOSDIAS:NO", "HSTODOSDIAS:", "LUNES:SI", "HSLUNES: 08:15",
               "MARTES:NO", "HSMARTES:"})
@@ -360,7 +365,7 @@ void tst_FrmBckNew::asignarDatos() {
                              QStringLiteral("arc@/d/c.txt"), QStringLiteral("/d/bare"), QString()};
     writeDefinition(home_, QStringLiteral("carga"), lines, &sel);
     FrmBckNew e;
-    QSignalSpy chosen(&e, &FrmBckNew::ftpElegido);
+    const std::shared_ptr<cFTP> earlier = PanelFTP::session();
     e.Asignar_Datos(QStringLiteral("carga"));
     QVERIFY(operator_.messages().isEmpty());
 
@@ -371,7 +376,7 @@ void tst_FrmBckNew::asignarDatos() {
         QCOMPARE(list->topLevelItem(i)->text(0), shown[i]);
         QCOMPARE(list->topLevelItem(i)->checkState(0), Qt::Unchecked);
     }
-    const QList<SelectionEntry> entries = e.state().entries;
+    const QList<SelectionEntry> entries = e.readForms().entries;
     QCOMPARE(entries[0].folder, false);
     QCOMPARE(entries[1].folder, true);
     QCOMPARE(entries[3].folder, true);
@@ -389,12 +394,14 @@ void tst_FrmBckNew::asignarDatos() {
             got = QString::number(opt(&e, what.right(1).toInt())->isChecked());
         else if (what == QLatin1String("ImageCombo1"))
             got = named<QComboBox>(&e, "ImageCombo1")->currentData().toString();
-        else if (what == QLatin1String("ftp"))
-            got = chosen.isEmpty() ? QStringLiteral("none")
-                                   : QString::number(chosen.first().at(0).toBool());
-        else if (what == QLatin1String("MuestraFTP"))
-            got = QString::number(FrmBckNew::MuestraFTP);
-        else if (dayBox.contains(what))
+        else if (what == QLatin1String("ftp")) // chosen: a fresh session; 1 when the panel opened
+            got = PanelFTP::session() == earlier
+                      ? QStringLiteral("none")
+                      : QString::number(!named(&e, "FrmFTP")->isHidden());
+        else if (what == QLatin1String("panelOnClick")) { // loading held the panel back once only
+            button(&e, "ChkFtp")->click();
+            got = QString::number(!named(&e, "FrmFTP")->isHidden());
+        } else if (dayBox.contains(what))
             got = QString::number(dia(&e, dayBox[what].toLatin1().constData())->isChecked());
         else if (what.endsWith(QLatin1String(".enabled")))
             got =
@@ -501,7 +508,7 @@ void tst_FrmBckNew::roundTrip() {
 
         FrmBckNew e;
         e.Asignar_Datos(d.Nombre);
-        const EditorState s = e.state();
+        const EditorState s = e.readForms();
         QCOMPARE(EditorRecord::toDefinicion(s).headerLines(), d.headerLines());
         QCOMPARE(EditorRecord::selection(s), selection);
         QCOMPARE(s.zipPassword, !d.ZipPass.isEmpty());
@@ -561,7 +568,6 @@ void tst_FrmBckNew::datosvalidos() {
     QFETCH(bool, monthly);
     QFETCH(QString, message);
     QFETCH(int, icon);
-    FrmBckNew::MuestraFTP = true; // no panel
     FrmBckNew e;
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
@@ -573,7 +579,6 @@ void tst_FrmBckNew::datosvalidos() {
     button(&e, "ChkMailMensual")->setChecked(monthly);
     // An empty name, destination and selection list are no concern of the check.
     QCOMPARE(e.Datosvalidos(), message.isEmpty());
-    QCOMPARE(e.validacionFallida(), !message.isEmpty());
     if (message.isEmpty()) {
         QVERIFY(operator_.messages().isEmpty());
         return;

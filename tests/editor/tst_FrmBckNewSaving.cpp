@@ -89,7 +89,6 @@ void tst_FrmBckNewSaving::init() {
     operator_.onMessage = nullptr;
     QDir(home_.datos()).removeRecursively();
     QFile::remove(home_.file(QStringLiteral("crontab.state")));
-    FrmBckNew::MuestraFTP = true;
 }
 
 void tst_FrmBckNewSaving::save(FrmBckNew& e) {
@@ -437,7 +436,7 @@ void tst_FrmBckNewSaving::selectionFromTheTabSavesAndLoads() {
         QTRY_VERIFY(!dir1->isReading());
         doubleClickRow(dir1, QStringLiteral("Fotos de 2024"));
         click(button(&e, "CmdAgregar"));
-        made = e.state().entries;
+        made = e.readForms().entries;
         const QList<SelectionEntry> expected{
             {root + QStringLiteral("/docs/b.txt"), false, false},
             {root + QStringLiteral("/docs/A ñ.txt"), false, false},
@@ -456,7 +455,7 @@ void tst_FrmBckNewSaving::selectionFromTheTabSavesAndLoads() {
     FrmBckNew e;
     e.Asignar_Datos(QStringLiteral("Seleccion"));
     e.show();
-    QCOMPARE(e.state().entries, made);
+    QCOMPARE(e.readForms().entries, made);
     auto* list = named<QTreeWidget>(&e, "LstDirectorio2");
     for (int i = 0; i < made.size(); ++i)
         QCOMPARE(list->topLevelItem(i)->data(0, SelectionEntries::kFolderRole).toBool(),

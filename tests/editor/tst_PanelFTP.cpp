@@ -1,3 +1,4 @@
+#include "editor/FrmBckNew.h"
 #include "editor/pages/PanelFTP.h"
 
 #include "catalogue/GeneralDate.h"
@@ -14,7 +15,6 @@
 #include "util/ControlArray.h"
 #include "util/FormUtilidades.h"
 
-#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,7 +26,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -37,65 +36,24 @@ namespace {
 
 const QString kCaption = QStringLiteral("Propiedades de la definición");
 
-// The parts of the editor the panel works with: the main frame with the destination option
-// "Directorio" and the destination and network fields, the selection tabs, and the empty
-// frame that receives the panel. "Servidor FTP" follows the editor's rule.
+// The editor the panel lives in, with the parts the panel works with: the main frame with the
+// destination options and fields, the selection tabs, and the frame that holds the panel.
 struct EditorHost {
-    QDialog dialog;
-    QFrame* frame1 = nullptr;
+    FrmBckNew dialog;
+    QWidget* frame1 = nullptr;
     QTabWidget* sstab1 = nullptr;
     QRadioButton* chkDirectorio = nullptr;
     QRadioButton* chkFtp = nullptr;
     QFrame* frmFtp = nullptr;
     PanelFTP* panel = nullptr;
-    bool muestraFTP = false;
 
     EditorHost() {
-        dialog.setWindowTitle(kCaption);
-        dialog.resize(980, 520);
-        frame1 = new QFrame(&dialog);
-        frame1->setObjectName(QStringLiteral("Frame1"));
-        frame1->setGeometry(0, 0, 360, 520);
-        auto* layout = new QVBoxLayout(frame1);
-        chkDirectorio = new QRadioButton(QStringLiteral("Directorio"), frame1);
-        chkDirectorio->setObjectName(QStringLiteral("ChkDirectorio"));
-        chkDirectorio->setChecked(true);
-        chkFtp = new QRadioButton(QStringLiteral("Servidor FTP"), frame1);
-        chkFtp->setObjectName(QStringLiteral("ChkFtp"));
-        layout->addWidget(chkDirectorio);
-        layout->addWidget(chkFtp);
-        const std::pair<int, const char*> fields[] = {{1, "DIRECTORIO_DESTINO"},
-                                                      {5, "RED_Usuario"},
-                                                      {6, "RED_Password"},
-                                                      {23, "RED_Servidor"}};
-        for (const auto& [index, dataField] : fields) {
-            auto* edit = new QLineEdit(frame1);
-            edit->setObjectName(QStringLiteral("txtfields_%1").arg(index));
-            edit->setProperty("DataField", QString::fromLatin1(dataField));
-            layout->addWidget(edit);
-        }
-        layout->addStretch();
-        sstab1 = new QTabWidget(&dialog);
-        sstab1->setObjectName(QStringLiteral("SSTab1"));
-        sstab1->addTab(new QWidget, QStringLiteral("Directorios"));
-        sstab1->setGeometry(370, 0, 600, 520);
-        frmFtp = new QFrame(&dialog);
-        frmFtp->setObjectName(QStringLiteral("FrmFTP"));
-        frmFtp->setGeometry(370, 40, 600, 420);
-        frmFtp->hide();
-        ControlArray::adopt(&dialog, QStringLiteral("txtfields"));
-
-        panel = new PanelFTP(frmFtp, &dialog);
-        QObject::connect(chkDirectorio, &QAbstractButton::clicked, [this] {
-            field("DIRECTORIO_DESTINO")->clear();
-            field("DIRECTORIO_DESTINO")->setEnabled(true);
-        });
-        QObject::connect(chkFtp, &QAbstractButton::clicked, [this] {
-            panel->nuevaSesion();
-            if (!muestraFTP)
-                panel->abrir();
-            muestraFTP = false;
-        });
+        frame1 = dialog.findChild<QWidget*>(QStringLiteral("Frame1"));
+        sstab1 = dialog.findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        chkDirectorio = dialog.findChild<QRadioButton*>(QStringLiteral("ChkDirectorio"));
+        chkFtp = dialog.findChild<QRadioButton*>(QStringLiteral("ChkFtp"));
+        frmFtp = dialog.findChild<QFrame*>(QStringLiteral("FrmFTP"));
+        panel = dialog.findChild<PanelFTP*>();
     }
 
     // On the option's own mark: a radio button takes clicks on its indicator and text only.
@@ -479,10 +437,12 @@ void tst_PanelFTP::choosingFtpAgainDropsConnection() {
 }
 
 void tst_PanelFTP::loadedFtpDefinitionKeepsPanelHidden() {
-    host_->field("DIRECTORIO_DESTINO")->setText(QStringLiteral("/copias"));
+    home_->write(QStringLiteral("Datos/remota_CAB.txt"),
+                 "\"Nombre:remota\"\r\n\"Destino:/copias\"\r\n\"USAFTP:SI\"\r\n");
+    home_->write(QStringLiteral("Datos/remota_DET.txt"), QByteArray());
     const std::shared_ptr<cFTP> earlier = PanelFTP::session();
-    host_->muestraFTP = true; // raised by loading a definition
-    host_->chkFtp->click();
+    host_->dialog.Asignar_Datos(QStringLiteral("remota"));
+    QVERIFY(host_->chkFtp->isChecked());
     QVERIFY(!host_->frmFtp->isVisible());
     QVERIFY(host_->frame1->isEnabled());
     QCOMPARE(host_->field("DIRECTORIO_DESTINO")->text(), QStringLiteral("/copias"));
@@ -491,7 +451,7 @@ void tst_PanelFTP::loadedFtpDefinitionKeepsPanelHidden() {
     QVERIFY(!PanelFTP::session()->IsConnected());
 
     // The editor's own button opens it afterwards.
-    host_->panel->abrir();
+    QTest::mouseClick(host_->button("CmdFTP"), Qt::LeftButton);
     QVERIFY(host_->frmFtp->isVisible());
     QCOMPARE(host_->field("DirFTP")->text(), QStringLiteral("/copias"));
 }

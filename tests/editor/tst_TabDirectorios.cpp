@@ -1,19 +1,17 @@
 #include "EditorDriver.h"
 #include "catalogue/SelectionList.h"
+#include "editor/FrmBckNew.h"
 #include "editor/SelectionEntries.h"
 #include "editor/pages/DriveList.h"
 #include "editor/pages/FileList.h"
 #include "editor/pages/FolderList.h"
-#include "editor/pages/TabDirectorios.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
 #include "util/ControlArray.h"
 #include "util/clsCommonDialog.h"
 
-#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,34 +19,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <memory>
 
 namespace {
 
-// The part of the editor the tab works with: the selection list, "Eliminar" and the tab page.
-class Host : public QDialog {
+// The editor the tab lives in, with the parts the tab works with: the selection list,
+// "Eliminar" and the tab page.
+class Host : public FrmBckNew {
 public:
-    Host() {
-        auto* left = new QVBoxLayout;
-        list = new QTreeWidget(this);
-        list->setObjectName(QStringLiteral("LstDirectorio2"));
-        list->setColumnCount(1);
-        list->setHeaderLabels({QStringLiteral("Archivos y Directorios Seleccionados")});
-        eliminar = new QPushButton(QStringLiteral("Eliminar"), this);
-        eliminar->setObjectName(QStringLiteral("CmdElimina"));
-        left->addWidget(list);
-        left->addWidget(eliminar);
-        auto* tabs = new QTabWidget(this);
-        tabs->setObjectName(QStringLiteral("SSTab1"));
-        page = new QWidget;
-        tabs->addTab(page, QStringLiteral("Directorios"));
-        auto* row = new QHBoxLayout(this);
-        row->addLayout(left);
-        row->addWidget(tabs);
-        new TabDirectorios(page, this);
-    }
+    Host()
+        : list(find<QTreeWidget>("LstDirectorio2")), eliminar(find<QPushButton>("CmdElimina")),
+          page(find<QWidget>("TabDirectoriosPage")) {}
 
     template <class T> T* find(const char* name) const {
         return findChild<T*>(QString::fromLatin1(name));
@@ -71,9 +53,8 @@ public:
     QWidget* page = nullptr;
 };
 
-void click(QWidget* w) {
-    QTest::mouseClick(w, Qt::LeftButton);
-}
+// Buttons in their middle, options on their mark: in the editor an option is wider than its text.
+using EditorDriver::click;
 
 void chooseDrive(DriveList* combo, const QString& root) {
     const int target = combo->findData(root);

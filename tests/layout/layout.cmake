@@ -2,7 +2,9 @@
 # listed for it, so running, generating, the catalogue, the editor and FTP work without the
 # main window, and the command stand-ins without the forms. Besides:
 # - no code outside src/util starts a thread of its own: background work goes through
-#   util/AsyncTask.
+#   util/AsyncTask;
+# - a page of the editor never looks up the editor's widgets by name: it takes a value and
+#   gives one back through its signals;
 # Included as a test fragment it declares the check; run with `cmake -P` it is the check.
 set(layer_util util)
 set(layer_platform util platform)
@@ -12,7 +14,7 @@ set(layer_cmd util platform ftp cmd)
 set(layer_script util platform catalogue script)
 set(layer_run util platform catalogue script cmd ftp run)
 set(layer_editor_model util platform catalogue script editor/model)
-set(layer_editor_pages util platform catalogue ftp editor/model editor/pages editor)
+set(layer_editor_pages util platform catalogue ftp editor/model editor/pages)
 set(layer_editor util platform catalogue script ftp cmd editor/model editor/pages editor)
 set(layer_app util platform catalogue script ftp cmd run editor/model editor/pages editor app)
 set(layers util platform catalogue ftp cmd script run editor_model editor_pages editor app)
@@ -42,6 +44,12 @@ if(CMAKE_SCRIPT_MODE_FILE)
              "std::j?thread|std::async|QThreadPool|QtConcurrent|pthread_create|QThread::create|public QThread[ \t{]")
         foreach(line ${lines})
           string(APPEND offenders "\n  ${shown} starts a thread outside util/: ${line}")
+        endforeach()
+      endif()
+      if(folder STREQUAL "editor/pages")
+        file(STRINGS "${source}" lines REGEX "findChild|CampoTexto|ControlArray::|parentWidget|window\\(\\)")
+        foreach(line ${lines})
+          string(APPEND offenders "\n  ${shown} looks up widgets by name: ${line}")
         endforeach()
       endif()
     endforeach()

@@ -10,6 +10,6 @@ if(TARGET tarvex-cmd)
   add_dependencies(tst_EjecutarBck tarvex-cmd)
 endif()
 tarvex_add_test(tst_RunAttention SOURCES ${TEST_DIR}/tst_RunAttention.cpp LIBS tarvex_core)
-# Starts tarvex-cmd as cron does; the scheduled run starts the interpreter beside it again.
+# Starts tarvex-cmd as cron does.
 tarvex_add_test(tst_ScheduledRunLog SOURCES ${TEST_DIR}/tst_ScheduledRunLog.cpp LIBS tarvex_core)
 add_dependencies(tst_ScheduledRunLog tarvex-cmd)

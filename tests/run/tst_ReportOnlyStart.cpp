@@ -14,8 +14,6 @@ class tst_ReportOnlyStart : public QObject {
 private slots:
     void nameFromArguments_data();
     void nameFromArguments();
-    void definitionFromStem_data();
-    void definitionFromStem();
     void startedFromAScriptSendsAndExits_data();
     void startedFromAScriptSendsAndExits();
 
@@ -42,29 +40,6 @@ void tst_ReportOnlyStart::nameFromArguments() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, name);
     QCOMPARE(reportNameFromArguments(arguments), name);
-}
-
-void tst_ReportOnlyStart::definitionFromStem_data() {
-    QTest::addColumn<QString>("requested");
-    QTest::addColumn<QString>("found");
-    QTest::newRow("header of that name") << QStringLiteral("Diario") << QStringLiteral("Diario");
-    QTest::newRow("header name in other case")
-        << QStringLiteral("DIARIO") << QStringLiteral("DIARIO");
-    QTest::newRow("stem of a name with spaces")
-        << QStringLiteral("Copia_de_Fotos") << QStringLiteral("Copia de Fotos");
-    QTest::newRow("stem in other case")
-        << QStringLiteral("COPIA_DE_FOTOS") << QStringLiteral("Copia de Fotos");
-    QTest::newRow("no such definition") << QStringLiteral("Otra") << QStringLiteral("Otra");
-}
-
-void tst_ReportOnlyStart::definitionFromStem() {
-    QFETCH(QString, requested);
-    QFETCH(QString, found);
-    writeHeader(home_, QStringLiteral("Diario"), QStringLiteral("Diario"),
-                QStringLiteral("a@prueba.test"));
-    writeHeader(home_, QStringLiteral("Copia de Fotos"), QStringLiteral("Copia de Fotos"),
-                QStringLiteral("a@prueba.test"));
-    QCOMPARE(resolveReportDefinition(requested), found);
 }
 
 void tst_ReportOnlyStart::startedFromAScriptSendsAndExits_data() {

@@ -1,12 +1,9 @@
 #include "editor/model/EditorRecord.h"
 
-#include "catalogue/CataloguePaths.h"
 #include "catalogue/CatalogueValue.h"
+#include "catalogue/DefinitionFiles.h"
 #include "catalogue/SelectionList.h"
-#include "util/PathResolver.h"
-#include "util/ProgramFolder.h"
-
-#include <QDir>
+#include "catalogue/StemOwner.h"
 
 namespace {
 
@@ -106,21 +103,11 @@ QString EditorRecord::problem(const EditorState& s) {
 }
 
 QString EditorRecord::stemClash(const QString& nombre) {
-    const QString suffix = QStringLiteral("_CAB.txt");
-    const QString stem = CataloguePaths::stem(nombre);
-    const QDir datos(PathResolver::resolve(ProgramFolder::datos()));
-    const QStringList headers = datos.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& file : headers) {
-        if (!file.endsWith(suffix, Qt::CaseInsensitive))
-            continue;
-        const QString other = file.chopped(suffix.size());
-        if (other.compare(nombre, Qt::CaseInsensitive) == 0)
-            continue;
-        if (CataloguePaths::stem(other).compare(stem, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("El nombre «%1» no se puede usar: la definición «%2» ya usa "
-                                  "los mismos archivos de comandos y tareas programadas "
-                                  "(los espacios se guardan como \"_\"). Elija otro nombre.")
-                .arg(nombre, other);
-    }
-    return {};
+    const std::optional<StemOwner> owner = StemOwner::of(DefinitionFiles::stemOf(nombre), nombre);
+    if (!owner)
+        return {};
+    return QStringLiteral("El nombre «%1» no se puede usar: la definición «%2» ya usa "
+                          "los mismos archivos de comandos y tareas programadas "
+                          "(los espacios se guardan como \"_\"). Elija otro nombre.")
+        .arg(nombre, owner->listed);
 }

@@ -1,6 +1,10 @@
 #include "editor/model/EditorState.h"
 
+#include "catalogue/SelectionList.h"
+#include "util/CloudFolderSource.h"
 #include "util/Utilidades.h"
+
+#include <algorithm>
 
 const QList<EditorState::CopyType>& EditorState::copyTypes() {
     static const QList<CopyType> types = {
@@ -26,9 +30,9 @@ const QStringList& EditorState::ownFields() {
                                                kNombre,
                                                QStringLiteral("ZIP_PASSWORD"),
                                                QStringLiteral("ZIP_NOMBRE"),
-                                               QStringLiteral("RED_Usuario"),
-                                               QStringLiteral("RED_Password"),
-                                               QStringLiteral("RED_Servidor"),
+                                               kUsuarioRed,
+                                               kPasswordRed,
+                                               kServidorRed,
                                                QStringLiteral("EjecutarAntes"),
                                                QStringLiteral("EjecutarDespues"),
                                                kHoraDiario,
@@ -136,6 +140,65 @@ void EditorState::chooseCloud(Kind cloud, const QString& folder) {
     kind = cloud;
     setText(kDestino, folder);
     setFieldEnabled(kDestino, false);
+}
+
+void EditorState::chooseFtp() {
+    kind = Kind::Ftp;
+}
+
+QString EditorState::cloudFolder(Kind cloud) {
+    return CloudFolderSource::read(cloud == Kind::GoogleDrive
+                                       ? CloudFolderSource::Service::GoogleDrive
+                                       : CloudFolderSource::Service::Dropbox);
+}
+
+void EditorState::openFtpPanel() {
+    ftp = {text(kServidorRed), text(kUsuarioRed), text(kPasswordRed), text(kDestino)};
+    ftpPanelOpen = true;
+}
+
+void EditorState::acceptFtpPanel(const FtpFields& values) {
+    ftp = values;
+    setText(kServidorRed, values.server);
+    setText(kUsuarioRed, values.user);
+    setText(kPasswordRed, values.password);
+    setText(kDestino, values.folder);
+    setFieldEnabled(kDestino, false);
+    ftpPanelOpen = false;
+}
+
+void EditorState::cancelFtpPanel() {
+    ftpPanelOpen = false;
+    chooseDirectorio();
+}
+
+QString EditorState::addEntry(const QString& entry, bool folder) {
+    // Refused now, not at saving time, while the operator still sees where it came from.
+    const QString problem = SelectionList::problem({entry});
+    if (!problem.isEmpty())
+        return problem;
+    for (const SelectionEntry& e : std::as_const(entries))
+        if (e.text.compare(entry, Qt::CaseInsensitive) == 0)
+            return folder ? QStringLiteral("El Directorio especificado, ya existe!!!")
+                          : QStringLiteral("El Archivo especificado, ya existe!!!");
+    entries.append({entry, folder, false});
+    return {};
+}
+
+bool EditorState::hasCheckedEntry() const {
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const SelectionEntry& e) { return e.checked; });
+}
+
+void EditorState::removeCheckedEntries() {
+    entries.removeIf([](const SelectionEntry& e) { return e.checked; });
+}
+
+void EditorState::clearTexts() {
+    for (Field& field : fields_)
+        field.text.clear();
+    ftp = {};
+    conservar.clear();
 }
 
 void EditorState::takeBrowsedFolder(const QString& path) {

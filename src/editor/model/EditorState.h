@@ -13,9 +13,20 @@ struct SelectionEntry {
     bool operator==(const SelectionEntry&) const = default;
 };
 
+// The FTP panel's fields as the panel edits them. They reach the editor's network and
+// destination fields only through "Aceptar".
+struct FtpFields {
+    QString server;   // SERVERFTP
+    QString user;     // USERFTP
+    QString password; // PASSFTP
+    QString folder;   // DirFTP, the remote folder
+    bool operator==(const FtpFields&) const = default;
+};
+
 // Everything the definition editor shows, as a plain value without widgets, and the rules that
-// tie its controls together. The widget signals and the loading of a definition both run the
-// same rules here, so a header read line by line ends where the operator's clicks would.
+// tie its controls together: its fields and options, the selection list, the FTP panel's fields
+// and whether the panel is open. The widget signals and the loading of a definition both run
+// the same rules here, so a header read line by line ends where the operator's clicks would.
 //
 // Text fields are addressed by DataField, without regard to case, as the control array is.
 class EditorState {
@@ -29,7 +40,7 @@ public:
     };
     // The items of the copy type list, in their order.
     static const QList<CopyType>& copyTypes();
-    // The editor's text fields of its own (the selection tools and the FTP panel add theirs).
+    // The editor's text fields (the FTP panel's are in `ftp`).
     static const QStringList& ownFields();
     // The DataFields of the weekday boxes, Monday first; each box shares it with its time.
     static const QStringList& dayFields();
@@ -58,7 +69,27 @@ public:
     // Destination rules. The folder is the cloud client's current one for its kind.
     void chooseDirectorio();
     void chooseCloud(Kind kind, const QString& folder);
+    void chooseFtp();
     void takeBrowsedFolder(const QString& path);
+    // The folder the cloud client of Google Drive or Dropbox uses right now.
+    static QString cloudFolder(Kind kind);
+
+    // The FTP panel. It opens on the network and destination fields; "Aceptar" takes its fields
+    // back into them and leaves the destination disabled; "Cancelar" returns to "Directorio".
+    // While it is open the rest of the editor is disabled.
+    void openFtpPanel();
+    void acceptFtpPanel(const FtpFields& values);
+    void cancelFtpPanel();
+
+    // The selection list. An entry the selection list file could not hold, or one listed
+    // already (letter case aside), is refused with the message returned; otherwise it is
+    // appended unchecked and the text returned is empty.
+    QString addEntry(const QString& text, bool folder);
+    bool hasCheckedEntry() const;
+    void removeCheckedEntries();
+
+    // Empties every text, the FTP panel's too; what is enabled stays.
+    void clearTexts();
 
     bool operator==(const EditorState&) const = default;
 
@@ -74,10 +105,19 @@ public:
     bool mailMensual = false;
     bool zipPassword = false;
     QList<SelectionEntry> entries;
+    FtpFields ftp;
+    bool ftpPanelOpen = false;
+    QString caption; // the window title, which tells of the panel's connection
+    // How many of its backups the definition keeps, as typed; empty keeps them all. Stored
+    // beside the header, not in it.
+    QString conservar;
 
     static inline const QString kNombre = QStringLiteral("NOMBRE");
     static inline const QString kDestino = QStringLiteral("DIRECTORIO_DESTINO");
     static inline const QString kHoraDiario = QStringLiteral("HoraDiario");
+    static inline const QString kServidorRed = QStringLiteral("RED_Servidor");
+    static inline const QString kUsuarioRed = QStringLiteral("RED_Usuario");
+    static inline const QString kPasswordRed = QStringLiteral("RED_Password");
 
 private:
     struct Field {

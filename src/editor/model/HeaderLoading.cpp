@@ -74,20 +74,16 @@ QString copyTypeKey(const QString& value) {
     return {};
 }
 
-void applyKind(EditorState& state, K kind, const HeaderLoading::Context& context) {
+void applyKind(EditorState& state, K kind, HeaderLoading::Effects& effects) {
     if (kind == K::Ftp) {
-        if (context.ftpChosen)
-            context.ftpChosen(state);
-        else
-            state.kind = K::Ftp;
+        state.chooseFtp();
+        effects.ftpChosen = true;
         return;
     }
-    state.chooseCloud(kind, context.cloudFolder ? context.cloudFolder(kind) : QString());
+    state.chooseCloud(kind, EditorState::cloudFolder(kind));
 }
 
-} // namespace
-
-void HeaderLoading::apply(EditorState& state, const QString& field, const Context& context) {
+void apply(EditorState& state, const QString& field, HeaderLoading::Effects& effects) {
     const Key* k = classify(field);
     if (!k)
         return;
@@ -103,7 +99,7 @@ void HeaderLoading::apply(EditorState& state, const QString& field, const Contex
         break;
     case Effect::Kind:
         if (yes)
-            applyKind(state, k->kind, context);
+            applyKind(state, k->kind, effects);
         break;
     case Effect::ZipPassword:
         state.setText(dataField, value.trimmed());
@@ -134,7 +130,18 @@ void HeaderLoading::apply(EditorState& state, const QString& field, const Contex
     }
 }
 
-void HeaderLoading::applySelection(EditorState& state, const QString& field) {
-    const SelectionList::Entry entry = SelectionList::parse(field);
-    state.entries.append({entry.path, !entry.isFile, false});
+} // namespace
+
+HeaderLoading::Effects HeaderLoading::applyHeader(EditorState& state, const QStringList& fields) {
+    Effects effects;
+    for (const QString& field : fields)
+        apply(state, field, effects);
+    return effects;
+}
+
+void HeaderLoading::applySelection(EditorState& state, const QStringList& fields) {
+    for (const QString& field : fields) {
+        const SelectionList::Entry entry = SelectionList::parse(field);
+        state.entries.append({entry.path, !entry.isFile, false});
+    }
 }

@@ -2,7 +2,7 @@
 
 #include "editor/model/EditorState.h"
 
-#include <functional>
+#include <QStringList>
 
 // How the editor reads a definition's header into its state: each field is classified by the
 // first of its own 37 keys (in its own order) that the field holds anywhere, without regard to
@@ -11,19 +11,22 @@
 //
 // This is not the catalogue's lookup: the editor's key order differs in its last keys and
 // every line counts, so a key written twice is applied twice.
+//
+// Loading touches nothing but the state; what the editor has to do besides showing it comes
+// back as its effects.
 namespace HeaderLoading {
 
-struct Context {
-    // The cloud client's current folder for Google Drive or Dropbox, asked at each line.
-    std::function<QString(EditorState::Kind)> cloudFolder;
-    // Runs the rule of the option "Servidor FTP" on the state.
-    std::function<void(EditorState&)> ftpChosen;
+struct Effects {
+    // "Servidor FTP" was chosen by the file: the editor starts a fresh FTP session, and the
+    // panel stays closed, as it opens only for the operator's own choice.
+    bool ftpChosen = false;
 };
 
-// Applies one field of the header file. A field that holds no key changes nothing.
-void apply(EditorState& state, const QString& field, const Context& context);
+// Applies the fields of the header file in order. A field that holds no key changes nothing.
+// The cloud folders are the ones configured at the moment of each line.
+Effects applyHeader(EditorState& state, const QStringList& fields);
 
-// Applies one field of the selection list file: an entry appended unchecked.
-void applySelection(EditorState& state, const QString& field);
+// Applies the fields of the selection list file: each an entry appended unchecked.
+void applySelection(EditorState& state, const QStringList& fields);
 
 } // namespace HeaderLoading

@@ -6,9 +6,6 @@
 #include "platform/SettingsStore.h"
 #include "ui_FrmFTP.h"
 #include "util/AsyncTask.h"
-#include "util/Clock.h"
-#include "util/ControlArray.h"
-#include "util/FormUtilidades.h"
 #include "util/Operator.h"
 
 #include <QAbstractButton>
@@ -23,17 +20,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-const QString kArray = QStringLiteral("txtfields");
-
-struct FieldPair {
-    const char* panel;
-    const char* editor;
-};
-constexpr FieldPair kPairs[] = {{"USERFTP", "RED_Usuario"},
-                                {"PASSFTP", "RED_Password"},
-                                {"SERVERFTP", "RED_Servidor"},
-                                {"DirFTP", "DIRECTORIO_DESTINO"}};
 
 // The last reference may go on a worker thread; the object belongs to the interface thread.
 void releaseSession(cFTP* ftp) {
@@ -66,29 +52,16 @@ QString attributeText(const cDirItem& item) {
     return text;
 }
 
-QString fieldText(QLineEdit* field) {
-    return field ? field->text() : QString();
-}
-
-void setFieldText(QLineEdit* field, const QString& text) {
-    if (field)
+void setText(QLineEdit* field, const QString& text) {
+    if (field->text() != text)
         field->setText(text);
 }
 
 } // namespace
 
-PanelFTP::PanelFTP(QFrame* frame, QWidget* editor)
-    : QObject(frame), frame_(frame), editor_(editor), ui_(new Ui::FrmFTP) {
+PanelFTP::PanelFTP(QFrame* frame) : QObject(frame), frame_(frame), ui_(new Ui::FrmFTP) {
     Q_INIT_RESOURCE(tarvex);
-    // The editor places the frame; the panel only makes sure that it has room.
-    const QRect placed = frame->geometry();
     ui_->setupUi(frame);
-    // It never reaches past the editor's edge: the browser scrolls instead.
-    const QSize room = editor->size() - QSize(placed.x(), placed.y());
-    frame->setGeometry(QRect(placed.topLeft(),
-                             placed.size().expandedTo(frame->minimumSizeHint()).boundedTo(room)));
-    frame->hide();
-    ControlArray::adopt(frame, kArray);
 
     // The name takes what the other columns leave, so that "< DIRECTORIO >", the dates and
     // the attribute texts are never cut short.
@@ -101,9 +74,9 @@ PanelFTP::PanelFTP(QFrame* frame, QWidget* editor)
     lv->viewport()->installEventFilter(this);
     ui_->busyBar->hide();
 
-    connect(ui_->CmdConectar, &QAbstractButton::clicked, this, &PanelFTP::conectar);
-    connect(ui_->CmdAceptar, &QAbstractButton::clicked, this, &PanelFTP::aceptar);
-    connect(ui_->CmdCancelar, &QAbstractButton::clicked, this, &PanelFTP::cancelar);
+    connect(ui_->CmdConectar, &QAbstractButton::clicked, this, &PanelFTP::connectToServer);
+    connect(ui_->CmdAceptar, &QAbstractButton::clicked, this, [this] { emit accepted(values()); });
+    connect(ui_->CmdCancelar, &QAbstractButton::clicked, this, &PanelFTP::cancelled);
 }
 
 PanelFTP::~PanelFTP() {
@@ -114,7 +87,7 @@ std::shared_ptr<cFTP> PanelFTP::session() {
     return sessionHolder();
 }
 
-void PanelFTP::nuevaSesion() {
+void PanelFTP::newSession() {
     // Whatever the earlier session is still doing no longer concerns this panel.
     dropJob();
     std::shared_ptr<cFTP> fresh(new cFTP, &releaseSession);
@@ -123,16 +96,16 @@ void PanelFTP::nuevaSesion() {
     sessionHolder() = std::move(fresh);
 }
 
-void PanelFTP::abrir() {
-    if (QWidget* w = editorControl("Frame1"))
-        w->setEnabled(false);
-    if (QWidget* w = editorControl("SSTab1"))
-        w->setEnabled(false);
-    for (const FieldPair& pair : kPairs)
-        setFieldText(panelField(QString::fromLatin1(pair.panel)),
-                     fieldText(editorField(QString::fromLatin1(pair.editor))));
-    frame_->raise();
-    frame_->show();
+FtpFields PanelFTP::values() const {
+    return {serverField()->text(), userField()->text(), passwordField()->text(),
+            folderField()->text()};
+}
+
+void PanelFTP::setValues(const FtpFields& values) {
+    setText(serverField(), values.server);
+    setText(userField(), values.user);
+    setText(passwordField(), values.password);
+    setText(folderField(), values.folder);
 }
 
 void PanelFTP::LlenarListaFTP() {
@@ -141,12 +114,12 @@ void PanelFTP::LlenarListaFTP() {
     listFolder({});
 }
 
-void PanelFTP::conectar() {
+void PanelFTP::connectToServer() {
     if (busy_)
         return;
-    const QString server = fieldText(panelField(QStringLiteral("SERVERFTP")));
-    const QString user = fieldText(panelField(QStringLiteral("USERFTP")));
-    const QString password = fieldText(panelField(QStringLiteral("PASSFTP")));
+    const QString server = serverField()->text();
+    const QString user = userField()->text();
+    const QString password = passwordField()->text();
     if (server.trimmed().isEmpty()) {
         warn(QStringLiteral("Debe informar el Servidor FTP!!!"));
         return;
@@ -184,9 +157,7 @@ void PanelFTP::conectar() {
                 notConnected(outcome->error, outcome->why, outcome->tls);
                 return;
             }
-            editor_->setWindowTitle(
-                QStringLiteral("Conectado a ") + server + QStringLiteral(" como ") + user +
-                QStringLiteral(" a la hora: ") + GeneralDate::format(Clock::current().now()));
+            emit connected(server, user);
             listFolder({});
             saveSettings(server, user);
         });
@@ -207,7 +178,7 @@ void PanelFTP::notConnected(quint32 error, const QString& why, const cFTP::TlsIn
         if (Operator::current().message(question, title, Operator::Icon::Warning,
                                         Operator::Buttons::YesNo) == Operator::Yes) {
             FtpTrust::trust(tls.server, tls.keyFingerprint);
-            conectar();
+            connectToServer();
         }
         return;
     }
@@ -226,7 +197,7 @@ void PanelFTP::notConnected(quint32 error, const QString& why, const cFTP::TlsIn
         if (Operator::current().message(question, title, Operator::Icon::Critical,
                                         Operator::Buttons::YesNo) == Operator::Yes) {
             FtpTrust::trust(tls.server, tls.keyFingerprint);
-            conectar();
+            connectToServer();
         }
         return;
     }
@@ -249,30 +220,6 @@ void PanelFTP::saveSettings(const QString& server, const QString& user) {
     settings->sync();
 }
 
-void PanelFTP::aceptar() {
-    for (const FieldPair& pair : kPairs)
-        setFieldText(editorField(QString::fromLatin1(pair.editor)),
-                     fieldText(panelField(QString::fromLatin1(pair.panel))));
-    if (QLineEdit* destination = editorField(QStringLiteral("DIRECTORIO_DESTINO")))
-        destination->setEnabled(false);
-    closePanel();
-}
-
-void PanelFTP::cancelar() {
-    closePanel();
-    // The option's own rule empties and enables the destination field.
-    if (auto* option = qobject_cast<QAbstractButton*>(editorControl("ChkDirectorio")))
-        option->click();
-}
-
-void PanelFTP::closePanel() {
-    if (QWidget* w = editorControl("Frame1"))
-        w->setEnabled(true);
-    if (QWidget* w = editorControl("SSTab1"))
-        w->setEnabled(true);
-    frame_->hide();
-}
-
 bool PanelFTP::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->lv->viewport() && event->type() == QEvent::MouseButtonDblClick && !busy_) {
         // The entry under the pointer is the one chosen; below the last entry none is.
@@ -282,12 +229,12 @@ bool PanelFTP::eventFilter(QObject* watched, QEvent* event) {
             lv->setCurrentItem(item);
         else
             lv->clearSelection();
-        dobleClick();
+        openChosenEntry();
     }
     return QObject::eventFilter(watched, event);
 }
 
-void PanelFTP::dobleClick() {
+void PanelFTP::openChosenEntry() {
     const QList<QTreeWidgetItem*> selected = ui_->lv->selectedItems();
     const std::shared_ptr<cFTP> ftp = session();
     // Without a session, or on an entry of an earlier session's listing, only refresh.
@@ -326,7 +273,7 @@ void PanelFTP::listFolder(const std::function<void(cFTP&)>& before) {
 }
 
 void PanelFTP::showListing(cFTP* ftp, const QString& folder) {
-    setFieldText(panelField(QStringLiteral("DirFTP")), folder);
+    folderField()->setText(folder);
     const QIcon folderIcon(QStringLiteral(":/img/carpeta.svg"));
     const QIcon fileIcon(QStringLiteral(":/img/archivo.svg"));
     const QFont fixedFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -388,14 +335,18 @@ void PanelFTP::setBusy(bool busy) {
     emit busyChanged(busy);
 }
 
-QLineEdit* PanelFTP::panelField(const QString& dataField) const {
-    return CampoTexto(frame_, dataField, kArray);
+QLineEdit* PanelFTP::serverField() const {
+    return ui_->txtfields_21; // SERVERFTP
 }
 
-QLineEdit* PanelFTP::editorField(const QString& dataField) const {
-    return CampoTexto(editor_, dataField, kArray);
+QLineEdit* PanelFTP::userField() const {
+    return ui_->txtfields_19; // USERFTP
 }
 
-QWidget* PanelFTP::editorControl(const char* name) const {
-    return editor_->findChild<QWidget*>(QString::fromLatin1(name));
+QLineEdit* PanelFTP::passwordField() const {
+    return ui_->txtfields_20; // PASSFTP
+}
+
+QLineEdit* PanelFTP::folderField() const {
+    return ui_->txtfields_22; // DirFTP
 }

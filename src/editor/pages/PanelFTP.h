@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/model/EditorState.h"
 #include "ftp/cFTP.h"
 
 #include <QObject>
@@ -8,11 +9,8 @@
 #include <functional>
 #include <memory>
 
-class QAbstractButton;
 class QFrame;
 class QLineEdit;
-class QTreeWidget;
-class QWidget;
 
 namespace Ui {
 class FrmFTP;
@@ -21,10 +19,11 @@ class FrmFTP;
 // The FTP settings panel of the definition editor: server, user and password, a connection
 // to the server, a browser of its folders, and the folder the backups are sent to.
 //
-// Built into the editor's empty frame `FrmFTP`; it reaches the editor's own controls by name
-// (`Frame1`, `SSTab1`, `ChkDirectorio`) and its text fields by DataField. Every network step
-// runs on a worker thread so that a slow or silent server never holds the window; while one
-// runs the panel shows that it is busy and ignores another "Conectar" or double-click.
+// Built into the editor's empty frame `FrmFTP`, which the editor places, shows and hides. The
+// panel holds its fields (setValues() / values()) and tells the editor what happened through its
+// signals: the editor's own controls are the editor's business. Every network step runs on a
+// worker thread so that a slow or silent server never holds the window; while one runs the
+// panel shows that it is busy and ignores another "Conectar" or double-click.
 //
 // A server whose certificate no authority of the system vouches for is put to the operator
 // with the fingerprint of its key; a key the operator trusts is kept (FtpTrust) and from
@@ -32,51 +31,54 @@ class FrmFTP;
 class PanelFTP : public QObject {
     Q_OBJECT
 public:
-    PanelFTP(QFrame* frame, QWidget* editor);
+    explicit PanelFTP(QFrame* frame);
     ~PanelFTP() override;
 
     // The session of the option "Servidor FTP": a fresh, unconnected one, passive and binary.
     // Work still under way on the earlier session is left to finish unseen.
-    void nuevaSesion();
-    // Shows the panel over the editor, filled from the editor's network and destination
-    // fields; the rest of the editor is disabled until "Aceptar" or "Cancelar".
-    void abrir();
+    void newSession();
+    // The panel's fields as they stand, and back.
+    FtpFields values() const;
+    void setValues(const FtpFields& values);
     // Shows the session's current folder and its entries (in the background).
     void LlenarListaFTP();
 
-    // The editor's session; it outlives the editor. Empty until nuevaSesion() first runs.
+    // The editor's session; it outlives the editor. Empty until newSession() first runs.
     static std::shared_ptr<cFTP> session();
 
     bool isBusy() const { return busy_; }
 
 signals:
     void busyChanged(bool busy);
+    // "Conectar" logged in to the server as the user.
+    void connected(const QString& server, const QString& user);
+    // "Aceptar", with the fields as they stand.
+    void accepted(const FtpFields& values);
+    // "Cancelar".
+    void cancelled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void conectar();
+    void connectToServer();
     // A refused connection; a certificate nobody trusted yet is put to the operator.
     void notConnected(quint32 error, const QString& why, const cFTP::TlsInfo& tls);
-    void aceptar();
-    void cancelar();
-    void dobleClick();
+    void openChosenEntry();
 
     void listFolder(const std::function<void(cFTP&)>& before);
     void showListing(cFTP* session, const QString& folder);
     void runJob(const std::function<void(cFTP&)>& work, const std::function<void()>& done);
     void dropJob();
     void setBusy(bool busy);
-    void closePanel();
     void saveSettings(const QString& server, const QString& user);
 
-    QLineEdit* panelField(const QString& dataField) const;
-    QLineEdit* editorField(const QString& dataField) const;
-    QWidget* editorControl(const char* name) const;
+    QLineEdit* serverField() const;
+    QLineEdit* userField() const;
+    QLineEdit* passwordField() const;
+    QLineEdit* folderField() const;
 
-    QFrame* frame_;
-    QWidget* editor_;
+    QFrame* frame_; // the panel's own root
     Ui::FrmFTP* ui_;
     quint64 job_ = 0; // the step whose outcome is awaited; earlier ones are ignored
     bool busy_ = false;

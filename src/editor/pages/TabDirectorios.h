@@ -4,8 +4,6 @@
 #include <QString>
 
 class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 class QWidget;
 
 namespace Ui {
@@ -13,36 +11,40 @@ class TabDirectorios;
 }
 
 // The tab "Directorios" of the definition editor: browsing the disks, "Seleccionado :",
-// "Agregar" and "Buscar y Agreg.", in file or folder mode, and the button "Eliminar" under the
-// editor's selection list (LstDirectorio2), which the tab fills.
+// "Agregar" and "Buscar y Agreg.", in file or folder mode. The entries it chooses go out
+// through entryWanted(); the editor keeps the selection list and judges each entry.
 class TabDirectorios : public QObject {
     Q_OBJECT
 public:
-    // Builds the tab's controls into the empty tab page and finds LstDirectorio2 and
-    // CmdElimina in the editor.
-    TabDirectorios(QWidget* page, QWidget* editor);
+    // Builds the tab's controls into the empty tab page.
+    explicit TabDirectorios(QWidget* page);
     ~TabDirectorios() override;
+
+    // Empties "Seleccionado :".
+    void clear();
 
     // The folder list's heights, in pixels, with and without the file list below it.
     static constexpr int kFolderListHeightFiles = 3405 / 15;
     static constexpr int kFolderListHeightFolders = 5400 / 15;
 
+signals:
+    // An entry chosen for the selection list: a file path as it stands, or (`folder`) a folder
+    // path ending in "*.*".
+    void entryWanted(const QString& text, bool folder);
+
 private:
     bool folderMode() const;
     void setFolderMode(bool folders);
-    QLineEdit* seleccionado() const;
+    QLineEdit* selected() const;
 
     void onDriveChanged();
     void onDriveRefused();
     void onFolderChanged();
     void onFileClicked();
-    void agregar();
-    void buscarYAgregar();
-    void eliminar();
-    void add(const QString& entry, bool folder);
+    void add();
+    void browseAndAdd();
+    void wantFolder(const QString& folder);
 
     Ui::TabDirectorios* ui;
-    QWidget* editor_;
-    QTreeWidget* list_;
-    QPushButton* eliminar_;
+    QWidget* page_;
 };

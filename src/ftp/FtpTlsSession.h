@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ftp/FtpCertificateCheck.h"
+
+#include <QString>
+
+typedef void CURL;
+
+// How the session of the last login is protected.
+struct FtpTlsInfo {
+    bool encrypted = false; // control and data connections run over TLS
+    bool verified = false;  // vouched for by the system's authorities, or the trusted key
+    QString server;         // "host:port": the name a trusted key is kept under
+    QString keyFingerprint; // SHA-256 of the certificate's public key, "AB:CD:..."
+    QString trustedKey;     // the key trusted for the server before; empty when none
+    QString subject;        // the certificate's subject
+    QString problem;        // why no authority of the system vouches for it
+};
+
+// The TLS side of one FTP session: whether its requests demand TLS, the judging of the
+// server's certificate in each handshake (FtpCertificateCheck, against the key trusted for
+// the server in FtpTrust), what the login's handshake showed, and the error of a request
+// that TLS turned down.
+class FtpTlsSession {
+public:
+    // A new login to `host` on `port`: forgets what the last one showed.
+    void begin(const QString& host, int port, bool acceptUnverified);
+    // Whether the next requests demand TLS, on the control and data connections alike.
+    void setRequired(bool required) { required_ = required; }
+    bool required() const { return required_; }
+    // Puts TLS and the certificate check into the next transfer of `curl` (after every
+    // curl_easy_reset).
+    void install(CURL* curl);
+    // Takes in what the login's handshake showed, once the login is over.
+    void noteLogin();
+    const FtpTlsInfo& info() const { return info_; }
+
+    // For a request that failed with libcurl's `curlCode`: the error number and text when
+    // TLS is why (a certificate refused, a server that no longer offers TLS or will not
+    // encrypt the data); false when TLS had no part in it. `serverOfferedTls`: the server
+    // answered AUTH TLS.
+    bool explainFailure(int curlCode, bool serverOfferedTls, quint32* code, QString* message) const;
+
+private:
+    bool required_ = false;
+    FtpCertificateCheck check_;
+    FtpTlsInfo info_;
+};

@@ -1,0 +1,308 @@
+#include "ftp/FtpTransport.h"
+
+#include "ftp/FtpSocket.h"
+#include "ftp/FtpStreams.h"
+#include "util/Ansi.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace {
+
+// An unreachable server must not hold the window for minutes.
+constexpr long connectTimeoutSeconds = 15;
+constexpr long replyTimeoutSeconds = 60;
+constexpr long acceptTimeoutMs = 30000;
+// A transfer that moves nothing for this long counts as broken off.
+constexpr long stalledSeconds = 60;
+constexpr long uploadBufferSize = 256 * 1024;
+
+// RFC 3986 unreserved characters stay; every other byte is escaped, the slashes of the
+// path included, because the caller joins the components.
+QByteArray percentEncode(const QByteArray& bytes) {
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            out.append(ch);
+        } else {
+            out.append('%');
+            out.append(hex[c >> 4]);
+            out.append(hex[c & 0xF]);
+        }
+    }
+    return out;
+}
+
+struct SList {
+    curl_slist* list = nullptr;
+    ~SList() { curl_slist_free_all(list); }
+    void append(const QByteArray& line) { list = curl_slist_append(list, line.constData()); }
+};
+
+size_t discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
+
+QByteArray typeCommand(bool ascii) {
+    return ascii ? QByteArrayLiteral("TYPE A") : QByteArrayLiteral("TYPE I");
+}
+
+} // namespace
+
+FtpTransport::~FtpTransport() {
+    dropHandle();
+}
+
+bool FtpTransport::ensureHandle() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (!curl_)
+        curl_ = curl_easy_init();
+    return curl_ != nullptr;
+}
+
+void FtpTransport::dropHandle() {
+    if (curl_)
+        curl_easy_cleanup(curl_);
+    curl_ = nullptr;
+}
+
+void FtpTransport::setServer(const QString& host, int port, const QString& user,
+                             const QString& password, bool activeMode) {
+    host_ = host;
+    port_ = port;
+    user_ = user.toUtf8();
+    password_ = password.toUtf8();
+    activeMode_ = activeMode;
+    utf8_ = true;
+    mlsd_ = false;
+}
+
+QByteArray FtpTransport::encode(const QString& text) const {
+    return utf8_ ? text.toUtf8() : Ansi::encode(text);
+}
+
+QString FtpTransport::decode(const QByteArray& bytes) const {
+    return utf8_ ? QString::fromUtf8(bytes) : Ansi::decode(bytes);
+}
+
+QByteArray FtpTransport::urlPath(const QString& absPath, bool folder) const {
+    // "%2F" first makes the path absolute to libcurl, which then sends it whole in the
+    // command (no CWD walk), so the server's own folder never goes stale under us.
+    QByteArray path("%2F");
+    const QStringList parts = absPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i)
+            path += '/';
+        path += percentEncode(encode(parts.at(i)));
+    }
+    if (folder)
+        path += '/';
+    return path;
+}
+
+void FtpTransport::prepare(const QByteArray& path) {
+    curl_easy_reset(curl_);
+    const QByteArray host =
+        host_.contains(QLatin1Char(':')) ? QByteArray('[' + host_.toUtf8() + ']') : host_.toUtf8();
+    const QByteArray url = "ftp://" + host + ':' + QByteArray::number(port_) + '/' + path;
+    curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.constData());
+    curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.constData());
+    curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(curl_, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl_, CURLOPT_FTP_USE_EPSV, 1L);
+    curl_easy_setopt(curl_, CURLOPT_FTPPORT, activeMode_ ? "-" : nullptr);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, replyTimeoutSeconds);
+    curl_easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, acceptTimeoutMs);
+    curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl_, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(curl_, CURLOPT_CLOSESOCKETFUNCTION, &FtpSocket::closeGracefully);
+    curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &FtpTransport::headerCallback);
+    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &discard);
+    tls_.install(curl_);
+    errorBuffer_[0] = 0;
+    replies_.clear();
+    pendingLines_.clear();
+}
+
+int FtpTransport::perform() {
+    return curl_easy_perform(curl_);
+}
+
+size_t FtpTransport::headerCallback(char* data, size_t size, size_t count, void* self) {
+    const size_t n = size * count;
+    static_cast<FtpTransport*>(self)->onHeaderLine(QByteArray(data, qsizetype(n)));
+    return n;
+}
+
+void FtpTransport::onHeaderLine(const QByteArray& raw) {
+    QByteArray bytes = raw;
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    const QString line = decode(bytes);
+    static const QRegularExpression start(QStringLiteral("^(\\d{3})([ -]|$)"));
+    const QRegularExpressionMatch m = start.match(line);
+    if (pendingLines_.isEmpty() && !m.hasMatch())
+        return; // libcurl's own made-up headers
+    const bool opensMore = m.hasMatch() && m.captured(2) == QLatin1String("-");
+    if (pendingLines_.isEmpty() && opensMore) {
+        pendingLines_.append(line);
+        return;
+    }
+    if (!pendingLines_.isEmpty()) {
+        pendingLines_.append(line);
+        const QString code = pendingLines_.first().left(3);
+        if (!(m.hasMatch() && m.captured(1) == code && !opensMore))
+            return;
+    } else {
+        pendingLines_.append(line);
+    }
+    Reply reply;
+    reply.code = pendingLines_.first().left(3).toInt();
+    reply.text = pendingLines_.join(QStringLiteral("\r\n"));
+    pendingLines_.clear();
+    replies_.append(reply);
+    lastReply_ = reply.text;
+}
+
+int FtpTransport::runCommands(const QList<QByteArray>& commands) {
+    prepare(QByteArray());
+    SList quote;
+    for (const QByteArray& command : commands)
+        quote.append(command);
+    curl_easy_setopt(curl_, CURLOPT_QUOTE, quote.list);
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    return perform();
+}
+
+int FtpTransport::login() {
+    tls_.setRequired(true);
+    int rc = loginOnce();
+    if (rc == CURLE_USE_SSL_FAILED && !serverOfferedTls() && tls_.info().trustedKey.isEmpty()) {
+        tls_.setRequired(false);
+        rc = loginOnce();
+    }
+    tls_.noteLogin();
+    if (rc == CURLE_OK)
+        readFeatures();
+    return rc;
+}
+
+// The login, then what the server offers ("*": a server without FEAT is fine).
+int FtpTransport::loginOnce() {
+    return runCommands({QByteArrayLiteral("*FEAT")});
+}
+
+void FtpTransport::readFeatures() {
+    bool hasUtf8 = false;
+    for (const Reply& reply : std::as_const(replies_)) {
+        if (reply.code != 211)
+            continue;
+        for (const QString& feature : reply.text.split(QStringLiteral("\r\n"))) {
+            const QString name = feature.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+            if (name == QLatin1String("MLST"))
+                mlsd_ = true;
+            else if (name == QLatin1String("UTF8"))
+                hasUtf8 = true;
+        }
+    }
+    utf8_ = hasUtf8;
+}
+
+QString FtpTransport::entryPath() const {
+    char* entry = nullptr;
+    curl_easy_getinfo(curl_, CURLINFO_FTP_ENTRY_PATH, &entry);
+    return entry ? decode(QByteArray(entry)) : QString();
+}
+
+bool FtpTransport::serverOfferedTls() const {
+    for (const Reply& reply : replies_)
+        if (reply.code == 234 || reply.code == 334)
+            return true;
+    return false;
+}
+
+bool FtpTransport::dataTransferStarted() const {
+    for (const Reply& reply : replies_)
+        if (reply.code == 125 || reply.code == 150)
+            return true;
+    return false;
+}
+
+long FtpTransport::replyCode() const {
+    long reply = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply);
+    if (reply == 0 && !replies_.isEmpty())
+        reply = replies_.last().code;
+    return reply;
+}
+
+QString FtpTransport::curlError() const {
+    return errorBuffer_[0] ? QString::fromLocal8Bit(errorBuffer_) : QString();
+}
+
+qint64 FtpTransport::uploadedBytes() const {
+    curl_off_t uploaded = 0;
+    curl_easy_getinfo(curl_, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    return qint64(uploaded);
+}
+
+int FtpTransport::list(const QString& absDir, QList<FtpListParser::Entry>* entries) {
+    prepare(urlPath(absDir, true));
+    FtpStreams::Listing listing;
+    listing.mlsd = mlsd_;
+    listing.nowUtc = QDateTime::currentDateTimeUtc();
+    listing.entries = entries;
+    listing.decode = [this](const QByteArray& bytes) { return decode(bytes); };
+    curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, mlsd_ ? "MLSD" : "LIST");
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &FtpStreams::Listing::write);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &listing);
+    const int rc = perform();
+    if (rc == CURLE_OK)
+        listing.finish();
+    return rc;
+}
+
+int FtpTransport::upload(const QString& absPath, FtpStreams::Upload* upload) {
+    prepare(urlPath(absPath, false));
+    // The type goes to the server right before STOR, because libcurl is told "binary"
+    // (so that it leaves the bytes alone) and would otherwise skip a TYPE it thinks set.
+    SList type;
+    type.append(typeCommand(upload->ascii));
+    curl_easy_setopt(curl_, CURLOPT_PREQUOTE, type.list);
+    curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
+    if (!upload->ascii)
+        curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload->total));
+    curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &FtpStreams::Upload::read);
+    curl_easy_setopt(curl_, CURLOPT_READDATA, upload);
+    curl_easy_setopt(curl_, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferSize);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, stalledSeconds);
+    return perform();
+}
+
+int FtpTransport::download(const QString& absPath, bool ascii, FtpStreams::Download* download) {
+    prepare(urlPath(absPath, false));
+    // An ASCII upload leaves the server in TYPE A behind libcurl's back: say it again.
+    SList type;
+    type.append(typeCommand(ascii));
+    curl_easy_setopt(curl_, CURLOPT_PREQUOTE, type.list);
+    curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &FtpStreams::Download::write);
+    curl_easy_setopt(curl_, CURLOPT_WRITEDATA, download);
+    curl_easy_setopt(curl_, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, stalledSeconds);
+    return perform();
+}
