@@ -3,7 +3,7 @@
 #include <QString>
 
 // How many of its backups a definition keeps: a small file of its own beside the header
-// (Datos/NAME_Conservar.txt, one plain line with the number), so that every reader of the
+// (DefinitionFiles::retention(), one plain line with the number), so that every reader of the
 // header still reads exactly the fields it knows. No file, or no number: keep them all.
 namespace RetentionSetting {
 QString path(const QString& nombre);

@@ -92,6 +92,8 @@ private slots:
     void existingFiles_data();
     void existingFiles();
     void craftedArchive();
+    void archiveMadeByRar_data();
+    void archiveMadeByRar();
     void retention_data();
     void retention();
 
@@ -319,6 +321,53 @@ void tst_Restore::craftedArchive() {
              (QStringList{QStringLiteral("bueno.txt"), QStringLiteral("dentro"),
                           QStringLiteral("enlace/"), QStringLiteral("enlace/pwned")}));
     QVERIFY(QFileInfo(target + QStringLiteral("/dentro")).isSymLink());
+}
+
+void tst_Restore::archiveMadeByRar_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("comprimido") << QStringLiteral("rar5_compressed.rar")
+                                << QStringList{QStringLiteral("test.bin")};
+    QTest::newRow("sólido") << QStringLiteral("rar5_solid.rar")
+                            << QStringList{QStringLiteral("test1.bin"), QStringLiteral("test2.bin"),
+                                           QStringLiteral("test3.bin"),
+                                           QStringLiteral("test4.bin")};
+}
+
+// Compressed and solid RAR 5 archives made by the real rar (see tests/fixtures/restore) restore
+// to the bytes that bsdtar, which checks each file's CRC, extracts from them.
+void tst_Restore::archiveMadeByRar() {
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, files);
+    const QString name = QStringLiteral("RarReal");
+    const QString dest = home_.file(QStringLiteral("rarreal/"));
+    QDir(dest).removeRecursively();
+    QDir().mkpath(dest);
+    DefinitionFixture::write(name,
+                             {{QStringLiteral("TipoCopia"), QStringLiteral("RN")},
+                              {QStringLiteral("Destino"), dest},
+                              {QStringLiteral("ZIPNAME"), QStringLiteral("real")}},
+                             selection_);
+    const QString archive = qEnvironmentVariable("TARVEX_SOURCE_DIR") +
+                            QStringLiteral("/tests/fixtures/restore/") + fixture;
+    QVERIFY(QFile::copy(archive, dest + QStringLiteral("real.RAR")));
+
+    QTemporaryDir work;
+    const QString target = work.filePath(QStringLiteral("destino"));
+    const Result r =
+        tarvexCmd({QStringLiteral("--restaurar"), name, QStringLiteral("--destino"), target});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    for (const QString& file : files) {
+        QProcess bsdtar;
+        bsdtar.start(QStringLiteral("bsdtar"), {QStringLiteral("-xOf"), archive, file});
+        QVERIFY(bsdtar.waitForFinished(30000));
+        QCOMPARE(bsdtar.exitCode(), 0);
+        const QByteArray expected = bsdtar.readAllStandardOutput();
+        QVERIFY(!expected.isEmpty());
+        QFile restored(target + QLatin1Char('/') + file);
+        QVERIFY2(restored.open(QIODevice::ReadOnly), qPrintable(restored.fileName()));
+        QCOMPARE(restored.readAll(), expected);
+    }
 }
 
 void tst_Restore::retention_data() {
