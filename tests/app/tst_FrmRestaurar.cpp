@@ -3,6 +3,7 @@
 #include "app/FrmRestaurar.h"
 #include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
+#include "support/TestBytes.h"
 #include "support/TestHome.h"
 
 #include <QCheckBox>
@@ -22,12 +23,7 @@ namespace {
 const QDateTime kOld(QDate(2023, 4, 5), QTime(6, 7, 8));
 
 void makeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.flush();
-    f.setFileTime(kOld, QFileDevice::FileModificationTime);
+    writeFile(path, bytes, kOld);
 }
 
 QTreeWidgetItem* find(QTreeWidget* tree, const QString& text) {

@@ -67,7 +67,9 @@ inline QMap<QString, TreeItem> secondsOnly(QMap<QString, TreeItem> items, bool f
     return items;
 }
 
-inline void writeFile(const QString& path, const QByteArray& bytes, qint64 mtime = 0) {
+// With a time, the file gets a fraction of a second too, which a copy must keep.
+inline void writeFileToTheNanosecond(const QString& path, const QByteArray& bytes,
+                                     qint64 mtime = 0) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))

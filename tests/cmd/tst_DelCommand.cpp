@@ -46,10 +46,10 @@ private slots:
         QFETCH(QStringList, remaining);
         TestHome home;
         const QString datos = home.datos();
-        writeFile(datos + QStringLiteral("/copia_bck.rar"), "rar");
-        writeFile(datos + QStringLiteral("/Otro.txt"), "o");
-        writeFile(datos + QStringLiteral("/b.txt"), "b");
-        writeFile(datos + QStringLiteral("/sub/dentro.txt"), "d");
+        writeFileToTheNanosecond(datos + QStringLiteral("/copia_bck.rar"), "rar");
+        writeFileToTheNanosecond(datos + QStringLiteral("/Otro.txt"), "o");
+        writeFileToTheNanosecond(datos + QStringLiteral("/b.txt"), "b");
+        writeFileToTheNanosecond(datos + QStringLiteral("/sub/dentro.txt"), "d");
 
         CommandRun run(datos);
         QCOMPARE(delCommand(args, run.context), succeeds);

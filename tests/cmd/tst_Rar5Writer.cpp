@@ -20,11 +20,12 @@ private:
         QRandomGenerator generator(42);
         for (char& c : random)
             c = char(generator.generate());
-        writeFile(src + QStringLiteral("/leeme.txt"), "hola\r\n", 1600000000);
-        writeFile(src + QStringLiteral("/vacío.dat"), "", 1600000100);
-        writeFile(src + QStringLiteral("/Año nuevo/ñandú € 2024.txt"), "ñandú", 1600000200);
-        writeFile(src + QStringLiteral("/Año nuevo/grande.bin"), random, 1600000300);
-        writeFile(src + QStringLiteral("/Año nuevo/hondo/.oculto"), "x", 1600000400);
+        writeFileToTheNanosecond(src + QStringLiteral("/leeme.txt"), "hola\r\n", 1600000000);
+        writeFileToTheNanosecond(src + QStringLiteral("/vacío.dat"), "", 1600000100);
+        writeFileToTheNanosecond(src + QStringLiteral("/Año nuevo/ñandú € 2024.txt"), "ñandú",
+                                 1600000200);
+        writeFileToTheNanosecond(src + QStringLiteral("/Año nuevo/grande.bin"), random, 1600000300);
+        writeFileToTheNanosecond(src + QStringLiteral("/Año nuevo/hondo/.oculto"), "x", 1600000400);
         QDir().mkpath(src + QStringLiteral("/carpeta vacía"));
         return src;
     }
@@ -116,7 +117,7 @@ private slots:
         if (program.isEmpty())
             QSKIP("lsar (package unar) not installed");
         TestHome home;
-        writeFile(home.file(QStringLiteral("a.txt")), "contenido que se estropea");
+        writeFileToTheNanosecond(home.file(QStringLiteral("a.txt")), "contenido que se estropea");
         Rar5Writer writer(home.file(QStringLiteral("a.rar")));
         QVERIFY(writer.begin());
         const int fd =
@@ -143,7 +144,7 @@ private slots:
         TestHome home;
         const QString src = makeSource(home);
         const QString archive = home.file(QStringLiteral("copia.rar"));
-        writeFile(archive, "la copia de ayer");
+        writeFileToTheNanosecond(archive, "la copia de ayer");
         {
             Rar5Writer writer(archive);
             QVERIFY(writer.begin());
@@ -174,8 +175,9 @@ private slots:
         QRandomGenerator generator{quint32(size)};
         for (char& c : bytes)
             c = char(generator.generate());
-        writeFile(home.file(QStringLiteral("fuente/primero.txt")), "abc", 1600000000);
-        writeFile(home.file(QStringLiteral("fuente/datos.bin")), bytes, 1600000100);
+        writeFileToTheNanosecond(home.file(QStringLiteral("fuente/primero.txt")), "abc",
+                                 1600000000);
+        writeFileToTheNanosecond(home.file(QStringLiteral("fuente/datos.bin")), bytes, 1600000100);
         const QString archive = home.file(QStringLiteral("copia.rar"));
         Rar5Writer writer(archive);
         QVERIFY(writer.begin());

@@ -16,10 +16,11 @@ private:
 
     static QString makeSource(const TestHome& home) {
         const QString src = home.file(QStringLiteral("Mis documentos"));
-        writeFile(src + QStringLiteral("/carta.txt"), "carta", 1600000000);
-        writeFile(src + QStringLiteral("/Año 2024/cuentas.csv"), "1,2,3", 1600000100);
+        writeFileToTheNanosecond(src + QStringLiteral("/carta.txt"), "carta", 1600000000);
+        writeFileToTheNanosecond(src + QStringLiteral("/Año 2024/cuentas.csv"), "1,2,3",
+                                 1600000100);
         QDir().mkpath(src + QStringLiteral("/Año 2024/vacía"));
-        writeFile(home.file(QStringLiteral("suelto.txt")), "suelto", 1600000200);
+        writeFileToTheNanosecond(home.file(QStringLiteral("suelto.txt")), "suelto", 1600000200);
         return src;
     }
 
@@ -107,8 +108,8 @@ private slots:
 
     void anArchiveInsideTheSourcesIsReplacedNotSwallowed() {
         TestHome home;
-        writeFile(home.file(QStringLiteral("Datos/dato.txt")), "dato");
-        writeFile(home.file(QStringLiteral("Datos/COPIA.RAR")), "la copia anterior");
+        writeFileToTheNanosecond(home.file(QStringLiteral("Datos/dato.txt")), "dato");
+        writeFileToTheNanosecond(home.file(QStringLiteral("Datos/COPIA.RAR")), "la copia anterior");
         writeList(home, {home.datos() + QStringLiteral("/*.*")});
         CommandRun run(home.datos());
         QVERIFY(rarCommand({QStringLiteral("a"), QStringLiteral("-r"), QStringLiteral("copia.rar"),
@@ -159,10 +160,11 @@ private slots:
         TestHome home;
         const QString bin = home.file(QStringLiteral("bin"));
         // Records its folder and arguments, then the list it was given.
-        writeFile(bin + QStringLiteral("/rar"), "#!/bin/sh\n"
-                                                "echo \"$PWD|$1 $2 $3 $4\" > llamada.txt\n"
-                                                "list=$5; cat \"${list#@}\" >> llamada.txt\n"
-                                                "echo 'RAR 7.00'\n");
+        writeFileToTheNanosecond(bin + QStringLiteral("/rar"),
+                                 "#!/bin/sh\n"
+                                 "echo \"$PWD|$1 $2 $3 $4\" > llamada.txt\n"
+                                 "list=$5; cat \"${list#@}\" >> llamada.txt\n"
+                                 "echo 'RAR 7.00'\n");
         QFile::setPermissions(bin + QStringLiteral("/rar"), QFile::ReadOwner | QFile::ExeOwner);
         writeList(home, {QStringLiteral("Mis Documentos\\*.*"), QStringLiteral("año.txt")});
         const QByteArray path = qgetenv("PATH");

@@ -14,15 +14,17 @@ private:
     // an empty folder and a read-only file.
     QString makeSource(const TestHome& home) {
         const QString src = home.file(QStringLiteral("origen"));
-        writeFile(src + QStringLiteral("/uno.txt"), "uno", 1600000000);
-        writeFile(src + QStringLiteral("/Informe año 2024.doc"), "informe\r\n", 1600000100);
-        writeFile(src + QStringLiteral("/.oculto"), "punto", 1600000200);
-        writeFile(src + QStringLiteral("/sin_extension"), "", 1600000300);
-        writeFile(src + QStringLiteral("/Sub carpeta/dos.txt"), QByteArray(300000, 'x'),
-                  1600000400);
-        writeFile(src + QStringLiteral("/Sub carpeta/tres.bin"), QByteArray("\0\1\2", 3),
-                  1600000500);
-        writeFile(src + QStringLiteral("/Sub carpeta/Más/cuatro.txt"), "cuatro", 1600000600);
+        writeFileToTheNanosecond(src + QStringLiteral("/uno.txt"), "uno", 1600000000);
+        writeFileToTheNanosecond(src + QStringLiteral("/Informe año 2024.doc"), "informe\r\n",
+                                 1600000100);
+        writeFileToTheNanosecond(src + QStringLiteral("/.oculto"), "punto", 1600000200);
+        writeFileToTheNanosecond(src + QStringLiteral("/sin_extension"), "", 1600000300);
+        writeFileToTheNanosecond(src + QStringLiteral("/Sub carpeta/dos.txt"),
+                                 QByteArray(300000, 'x'), 1600000400);
+        writeFileToTheNanosecond(src + QStringLiteral("/Sub carpeta/tres.bin"),
+                                 QByteArray("\0\1\2", 3), 1600000500);
+        writeFileToTheNanosecond(src + QStringLiteral("/Sub carpeta/Más/cuatro.txt"), "cuatro",
+                                 1600000600);
         QDir().mkpath(src + QStringLiteral("/vacía"));
         ::chmod(QFile::encodeName(src + QStringLiteral("/uno.txt")).constData(), 0444);
         setFolderTime(src + QStringLiteral("/Sub carpeta/Más"), 1500000000);
@@ -111,10 +113,10 @@ private slots:
         TestHome home;
         const QString src = makeSource(home);
         const QString dest = home.file(QStringLiteral("destino"));
-        writeFile(dest + QStringLiteral("/UNO.TXT"), "versión anterior, más larga");
+        writeFileToTheNanosecond(dest + QStringLiteral("/UNO.TXT"), "versión anterior, más larga");
         ::chmod(QFile::encodeName(dest + QStringLiteral("/UNO.TXT")).constData(), 0444);
-        writeFile(dest + QStringLiteral("/SUB CARPETA/Dos.Txt"), "antiguo");
-        writeFile(dest + QStringLiteral("/otro.txt"), "se queda");
+        writeFileToTheNanosecond(dest + QStringLiteral("/SUB CARPETA/Dos.Txt"), "antiguo");
+        writeFileToTheNanosecond(dest + QStringLiteral("/otro.txt"), "se queda");
 
         CommandRun run(home.root());
         QVERIFY(xcopyCommand({src + QStringLiteral("\\*.*"), dest, QStringLiteral("/e"),

@@ -8,6 +8,7 @@
 #include "support/FtpServer.h"
 #include "support/ScriptedOperator.h"
 #include "support/SmtpServer.h"
+#include "support/TestBytes.h"
 #include "support/TestHome.h"
 #include "util/Ansi.h"
 #include "util/Clock.h"
@@ -28,12 +29,7 @@ using Fields = QMap<QString, QString>;
 const QDateTime kOld(QDate(2023, 4, 5), QTime(6, 7, 8));
 
 void makeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.flush();
-    f.setFileTime(kOld, QFileDevice::FileModificationTime);
+    writeFile(path, bytes, kOld);
 }
 
 // Relative path -> content hash of every file under a folder; folders end in "/".

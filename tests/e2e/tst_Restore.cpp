@@ -9,6 +9,7 @@
 #include "support/DefinitionFixture.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedOperator.h"
+#include "support/TestBytes.h"
 #include "support/TestHome.h"
 #include "util/Clock.h"
 
@@ -29,12 +30,7 @@ using Fields = QMap<QString, QString>;
 const QDateTime kOld(QDate(2023, 4, 5), QTime(6, 7, 8));
 
 void makeFile(const QString& path, const QByteArray& bytes, const QDateTime& when = kOld) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.flush();
-    f.setFileTime(when, QFileDevice::FileModificationTime);
+    writeFile(path, bytes, when);
 }
 
 // Relative path -> content hash and modification time of every file; folders end in "/".

@@ -100,15 +100,6 @@ struct EditorHost {
     }
 };
 
-void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& mtime) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.flush();
-    QVERIFY(f.setFileTime(mtime, QFileDevice::FileModificationTime));
-}
-
 // A server that takes connections and never says a word.
 class SilentListener {
 public:

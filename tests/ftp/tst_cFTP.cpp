@@ -21,16 +21,6 @@ FtpServer::Options optionsFor(Kind kind) {
     return options;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& mtime = {}) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-    f.flush();
-    if (mtime.isValid())
-        QVERIFY(f.setFileTime(mtime, QFileDevice::FileModificationTime));
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -8,5 +9,8 @@
 QByteArray randomBytes(qint64 size, quint32 seed = 1);
 // The file's bytes; empty when it cannot be read.
 QByteArray readFile(const QString& path);
+// Writes the file, its folders first, and gives it `modified` as its time when that is valid;
+// fails the running test when it cannot.
+void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified = {});
 // Lines as the program writes its files: Windows-1252, each ending in CR LF.
 QByteArray ansiLines(const QStringList& lines);
