@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueValue.h"
 #include "catalogue/DefinitionFiles.h"
+#include "catalogue/RetentionSetting.h"
 #include "catalogue/StemOwner.h"
 #include "util/KeyedLine.h"
 #include "util/LineFile.h"
@@ -119,6 +120,12 @@ bool CopiaDefinicion(const QString& Cual) {
     if (!step(from.selection(),
               [&](QString* e) { return copyFile(from.selection(), to.selection(), e); }))
         return false;
-    return step(from.ftpCommands(),
-                [&](QString* e) { return copyFile(from.ftpCommands(), to.ftpCommands(), e); });
+    if (!step(from.ftpCommands(),
+              [&](QString* e) { return copyFile(from.ftpCommands(), to.ftpCommands(), e); }))
+        return false;
+    // The number of backups kept goes with the copy; a source that keeps them all leaves
+    // the copy without a number, even where it replaces a definition that had one.
+    return runStep([&](QString* e) {
+               return RetentionSetting::write(nuevo, RetentionSetting::read(Cual), e);
+           }) != StepOutcome::Aborted;
 }

@@ -1,5 +1,6 @@
 #include "MainWindowDriver.h"
 #include "app/FrmBck.h"
+#include "catalogue/RetentionSetting.h"
 #include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
@@ -46,6 +47,7 @@ private slots:
     void ftpCommandFilePassedOn_data();
     void ftpCommandFilePassedOn();
     void overwritesAnotherDefinition();
+    void keptBackupsGoWithTheCopy();
     void refusals_data();
     void refusals();
     void withoutSelectedEntry();
@@ -207,6 +209,28 @@ void tst_CopiaDefinicion::overwritesAnotherDefinition() {
              home_->read(QStringLiteral("Datos/Alfa_DET.txt")));
     QCOMPARE(names(window()), (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta")}));
     QCOMPARE(entry(window(), QStringLiteral("Beta"))->text(1), QStringLiteral("/a"));
+}
+
+void tst_CopiaDefinicion::keptBackupsGoWithTheCopy() {
+    DefinitionFixture::write(QStringLiteral("Alfa"),
+                             {{QStringLiteral("Destino"), QStringLiteral("/a")}},
+                             {QStringLiteral("/uno")});
+    DefinitionFixture::write(QStringLiteral("Beta"),
+                             {{QStringLiteral("Destino"), QStringLiteral("/b")}},
+                             {QStringLiteral("/dos")});
+    QVERIFY(RetentionSetting::write(QStringLiteral("Alfa"), 3));
+    QVERIFY(RetentionSetting::write(QStringLiteral("Beta"), 5));
+    op_->queueText(QStringLiteral("Gamma"));
+    copy(QStringLiteral("Alfa"));
+    QCOMPARE(RetentionSetting::read(QStringLiteral("Gamma")), 3);
+
+    // Gamma keeps all its copies now; so does Beta once Gamma has been copied over it.
+    QVERIFY(RetentionSetting::write(QStringLiteral("Gamma"), 0));
+    op_->queueText(QStringLiteral("Beta"));
+    copy(QStringLiteral("Gamma"));
+    QCOMPARE(op_->messages().size(), 0);
+    QCOMPARE(RetentionSetting::read(QStringLiteral("Beta")), 0);
+    QVERIFY(!QFile::exists(RetentionSetting::path(QStringLiteral("Beta"))));
 }
 
 void tst_CopiaDefinicion::refusals_data() {
