@@ -82,6 +82,8 @@ private slots:
     void roundTrip();
     void datosvalidos_data();
     void datosvalidos();
+    void impossibleTimes_data();
+    void impossibleTimes();
 
 private:
     TestHome home_;
@@ -589,6 +591,65 @@ void tst_FrmBckNew::datosvalidos() {
     QCOMPARE(m.title, QStringLiteral("Aviso al Operador"));
     QCOMPARE(int(m.icon), icon);
     QCOMPARE(m.buttons, Operator::Buttons::Ok);
+}
+
+void tst_FrmBckNew::impossibleTimes_data() {
+    QTest::addColumn<QString>("day"); // the weekday's DataField; empty: every day
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<bool>("manual");     // "Realizar la Copia Manualmente" chosen at the end
+    QTest::addColumn<QString>("caption"); // empty: the time is accepted
+    const QString todos = QStringLiteral("Todos los Dias a las ");
+    QTest::newRow("25:61 every day") << QString() << "25:61" << false << todos;
+    QTest::newRow("24:00 every day") << QString() << "24:00" << false << todos;
+    QTest::newRow("text every day") << QString() << "ab:cd" << false << todos;
+    QTest::newRow("21:00 every day") << QString() << "21:00" << false << QString();
+    QTest::newRow("9:05 every day") << QString() << "9:05" << false << QString();
+    QTest::newRow("blank every day is noon") << QString() << "" << false << QString();
+    QTest::newRow("7 on Monday") << "HoraLunes"
+                                 << "7" << false << "Lunes";
+    QTest::newRow("23:60 on Saturday") << "HoraSabado"
+                                       << "23:60" << false << "Sábado";
+    QTest::newRow("06:30 on Wednesday") << "HoraMiercoles"
+                                        << "06:30" << false << QString();
+    QTest::newRow("a manual copy keeps its times") << QString() << "25:61" << true << QString();
+}
+
+// A time the task scheduler cannot take is refused when saving, with the field named, and the
+// editor stays open with what was typed; a manual copy registers no task and keeps its times.
+void tst_FrmBckNew::impossibleTimes() {
+    QFETCH(QString, day);
+    QFETCH(QString, time);
+    QFETCH(bool, manual);
+    QFETCH(QString, caption);
+    FrmBckNew e;
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    click(opt(&e, 1));
+    QVERIFY(button(&e, "ChkTodosLosDias")->isChecked());
+    QLineEdit* edit = field(&e, "HoraDiario");
+    if (!day.isEmpty()) {
+        click(button(&e, "ChkTodosLosDias"));
+        click(dia(&e, day.toLatin1().constData()));
+        edit = field(&e, day.toLatin1().constData());
+    }
+    type(edit, time);
+    if (manual)
+        click(opt(&e, 0));
+    if (caption.isEmpty()) {
+        QVERIFY(e.Datosvalidos());
+        QVERIFY(operator_.messages().isEmpty());
+        return;
+    }
+    click(button(&e, "CmdGuardar"));
+    QVERIFY(e.isVisible());
+    QCOMPARE(edit->text(), time);
+    QCOMPARE(operator_.messages().size(), 1);
+    const ScriptedOperator::Call m = operator_.messages().first();
+    QCOMPARE(m.text, QStringLiteral("La hora \"%1\" de \"%2\" no es una hora válida. Escriba la "
+                                    "hora como HH:MM, por ejemplo 21:00.")
+                         .arg(time, caption));
+    QCOMPARE(m.title, QStringLiteral("Aviso al Operador"));
+    QCOMPARE(m.icon, Operator::Icon::Warning);
 }
 
 QTEST_MAIN(tst_FrmBckNew)

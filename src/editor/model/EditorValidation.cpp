@@ -1,5 +1,11 @@
 #include "editor/model/EditorValidation.h"
 
+#include "editor/model/EditorRecord.h"
+#include "platform/CronScheduler.h"
+#include "script/TaskSchedule.h"
+
+#include <QHash>
+
 namespace {
 
 struct FtpRule {
@@ -23,6 +29,40 @@ const FtpRule kFtpRules[] = {
      "Informe la Contraseña FTP para continuar."},
 };
 
+// The caption of a weekday's box, from the suffix of its task.
+QString dayCaption(const QString& suffix) {
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("_LUNES"), QStringLiteral("Lunes")},
+        {QStringLiteral("_MARTES"), QStringLiteral("Martes")},
+        {QStringLiteral("_MIERCOLES"), QStringLiteral("Miercoles")},
+        {QStringLiteral("_JUEVES"), QStringLiteral("Jueves")},
+        {QStringLiteral("_VIERNES"), QStringLiteral("Viernes")},
+        {QStringLiteral("_SABADO"), QStringLiteral("Sábado")},
+        {QStringLiteral("_DOMINGO"), QStringLiteral("Domingo")}};
+    return captions.value(suffix, suffix);
+}
+
+// A time the task scheduler cannot take would be saved and never run: the schedule is judged
+// as the task script will be written, so a manual definition's times are left as they are.
+QString timeProblem(const EditorState& s) {
+    const TaskSchedule schedule = TaskSchedule::from(EditorRecord::toDefinicion(s));
+    const auto refusal = [](const QString& time, const QString& caption) {
+        return QStringLiteral("La hora \"%1\" de \"%2\" no es una hora válida. Escriba la hora "
+                              "como HH:MM, por ejemplo 21:00.")
+            .arg(time, caption);
+    };
+    int hour = 0;
+    int minute = 0;
+    if (schedule.daily && !CronScheduler::parseTime(schedule.dailyTime, &hour, &minute))
+        return refusal(schedule.dailyTime, QStringLiteral("Todos los Dias a las "));
+    for (const TaskSchedule::Day& day : schedule.days) {
+        if (CronScheduler::parseTime(day.time, &hour, &minute))
+            continue;
+        return refusal(day.time, dayCaption(day.suffix));
+    }
+    return {};
+}
+
 } // namespace
 
 EditorValidation::Problem EditorValidation::check(const EditorState& s) {
@@ -37,5 +77,7 @@ EditorValidation::Problem EditorValidation::check(const EditorState& s) {
     if ((s.mail || s.mailMensual) && s.text(QStringLiteral("CUENTAEMAIL")).trimmed().isEmpty())
         return {QStringLiteral("Debe indicar la cuenta de email donde se enviaran los informes!!!"),
                 Operator::Icon::Warning};
+    if (const QString problem = timeProblem(s); !problem.isEmpty())
+        return {problem, Operator::Icon::Warning};
     return {};
 }

@@ -4,8 +4,9 @@
 #include "util/Operator.h"
 
 // The check before saving (Datosvalidos): an FTP destination needs its server, user and
-// password; a definition that sends reports needs an e-mail account. Only the first problem
-// is told.
+// password; a definition that sends reports needs an e-mail account; a scheduled one needs
+// times the task scheduler can take (HH:MM or HH:MM:SS, an empty one being noon). Only the
+// first problem is told.
 namespace EditorValidation {
 
 struct Problem {
