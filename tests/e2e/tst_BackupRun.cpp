@@ -13,9 +13,7 @@
 #include "util/Ansi.h"
 #include "util/Clock.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -33,22 +31,8 @@ void makeFile(const QString& path, const QByteArray& bytes) {
 }
 
 // Relative path -> content hash of every file under a folder; folders end in "/".
-QMap<QString, QByteArray> tree(const QString& root) {
-    QMap<QString, QByteArray> out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = QDir(root).relativeFilePath(path);
-        if (it.fileInfo().isDir()) {
-            out.insert(rel + QLatin1Char('/'), QByteArray());
-            continue;
-        }
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        out.insert(rel, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
-    }
-    return out;
+QMap<QString, QString> tree(const QString& root) {
+    return folderSnapshot(root);
 }
 
 QString status(const QString& name) {
@@ -160,8 +144,8 @@ void tst_BackupRun::copies() {
     QVERIFY2(st == QStringLiteral("CORRECTO. %1 Archivos.").arg(direct),
              qPrintable(st + transcript(name)));
 
-    QMap<QString, QByteArray> expected = tree(src_ + QStringLiteral("/Fotos 2024"));
-    QMap<QString, QByteArray> single = tree(src_);
+    QMap<QString, QString> expected = tree(src_ + QStringLiteral("/Fotos 2024"));
+    QMap<QString, QString> single = tree(src_);
     expected.insert(QStringLiteral("informe año ñ.txt"),
                     single.value(QStringLiteral("informe año ñ.txt")));
     QCOMPARE(tree(dest + into), expected);
@@ -201,15 +185,15 @@ void tst_BackupRun::archives() {
              "the archive is deleted from Datos after the copy");
 
     // Both readers list and extract the same bytes as the sources.
-    const QMap<QString, QByteArray> sources = tree(src_);
+    const QMap<QString, QString> sources = tree(src_);
     for (const QString& reader : {QStringLiteral("bsdtar"), QStringLiteral("7z")}) {
         QTemporaryDir out;
         const QStringList args = reader == QLatin1String("bsdtar")
                                      ? QStringList{QStringLiteral("-xf"), rar}
                                      : QStringList{QStringLiteral("x"), QStringLiteral("-y"), rar};
         QVERIFY2(run(reader, args, out.path()), qPrintable(reader));
-        QMap<QString, QByteArray> extracted;
-        const QMap<QString, QByteArray> all = tree(out.path());
+        QMap<QString, QString> extracted;
+        const QMap<QString, QString> all = tree(out.path());
         // Paths are stored without their root: find the sources by their tail.
         for (auto it = all.begin(); it != all.end(); ++it) {
             const qsizetype at = it.key().indexOf(QLatin1String("origen/"));

@@ -14,9 +14,7 @@
 #include "util/Clock.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -35,24 +33,7 @@ void makeFile(const QString& path, const QByteArray& bytes, const QDateTime& whe
 
 // Relative path -> content hash and modification time of every file; folders end in "/".
 QMap<QString, QString> snapshot(const QString& root) {
-    QMap<QString, QString> out;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = QDir(root).relativeFilePath(path);
-        if (it.fileInfo().isDir()) {
-            out.insert(rel + QLatin1Char('/'), QString());
-            continue;
-        }
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        out.insert(rel,
-                   QString::fromLatin1(
-                       QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()) +
-                       QLatin1Char('@') + it.fileInfo().lastModified().toString(Qt::ISODate));
-    }
-    return out;
+    return folderSnapshot(root, true);
 }
 
 struct Result {

@@ -2,7 +2,9 @@
 
 #include "util/Ansi.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -29,6 +31,26 @@ void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& mo
     f.flush();
     if (modified.isValid())
         QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+QMap<QString, QString> folderSnapshot(const QString& root, bool withTimes) {
+    QMap<QString, QString> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(root).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            out.insert(rel + QLatin1Char('/'), QString());
+            continue;
+        }
+        QString value = QString::fromLatin1(
+            QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256).toHex());
+        if (withTimes)
+            value += QLatin1Char('@') + it.fileInfo().lastModified().toString(Qt::ISODate);
+        out.insert(rel, value);
+    }
+    return out;
 }
 
 QByteArray ansiLines(const QStringList& lines) {
