@@ -3,6 +3,7 @@
 #include "catalogue/GrabaLog.h"
 #include "cmd/CommandSupport.h"
 #include "run/Retention.h"
+#include "run/ScriptCarrier.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
 
@@ -47,11 +48,11 @@ int countDestinationFiles(const QString& destino) {
 
 bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino,
                  QByteArray* output) {
-    return EjecutarBck(progress, DefinitionFiles(Cual), Destino, runInInterpreterProcess, output);
+    return EjecutarBck(progress, DefinitionFiles(Cual), Destino, output);
 }
 
 bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QString& Destino,
-                 const ScriptCarrier& carry, QByteArray* output) {
+                 QByteArray* output) {
     const QString& Cual = files.nombre();
     progress.setRunValue(0);
     const QString runningText = QStringLiteral("REALIZANDO COPIA DE SEGURIDAD DE [") + Cual +
@@ -60,12 +61,13 @@ bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QStr
     progress.setRunValue(10);
 
     int symbol = -1; // no symbol on the first pass
-    const ScriptOutcome outcome = carry(PathResolver::resolve(files.script()), [&] {
-        progress.showRunText(symbol < 0 ? runningText
-                                        : runningText + QString::fromUtf16(kSpinner[symbol]));
-        progress.setRunValue(30);
-        symbol = (symbol + 1) % kSpinnerSize;
-    });
+    const ScriptOutcome outcome =
+        runInInterpreterProcess(PathResolver::resolve(files.script()), [&] {
+            progress.showRunText(symbol < 0 ? runningText
+                                            : runningText + QString::fromUtf16(kSpinner[symbol]));
+            progress.setRunValue(30);
+            symbol = (symbol + 1) % kSpinnerSize;
+        });
     if (!outcome.started) {
         keepTranscript(files, outcome.transcript, output);
         GrabaLog(Cual, kFailedStatus, QString());

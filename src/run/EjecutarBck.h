@@ -2,7 +2,6 @@
 
 #include "catalogue/DefinitionFiles.h"
 #include "run/RunProgress.h"
-#include "run/ScriptCarrier.h"
 
 #include <QString>
 
@@ -18,9 +17,9 @@
 bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino,
                  QByteArray* output = nullptr);
 
-// The same run for a definition already found, its script carried out by `carry`.
+// The same run for a definition already found.
 bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QString& Destino,
-                 const ScriptCarrier& carry, QByteArray* output = nullptr);
+                 QByteArray* output = nullptr);
 
 // The number of ordinary files the destination names when taken as a file pattern: with a
 // trailing separator every file directly in that folder, otherwise the files matching its

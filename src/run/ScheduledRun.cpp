@@ -61,8 +61,7 @@ int runScheduled(const QString& script, const std::function<int(const QString&)>
     // What the run printed goes on to cron's mail even when its transcript file could not be
     // written: a full disk must not pass off the previous run's text as this one's.
     QByteArray transcript;
-    const bool succeeded =
-        EjecutarBck(progress, *files, destino, runInInterpreterProcess, &transcript);
+    const bool succeeded = EjecutarBck(progress, *files, destino, &transcript);
     std::fwrite(transcript.constData(), 1, std::size_t(transcript.size()), stdout);
     std::fflush(stdout);
     return succeeded ? 0 : 1;

@@ -5,19 +5,15 @@
 
 #include <functional>
 
-// How a run carries out a definition's script, and what came of it. The run itself (progress,
-// transcript file, run log) is the same whoever carries the script out.
+// How a run carries out a definition's script, and what came of it: in an interpreter process
+// of its own, so that a command that crashes takes only that process down.
 struct ScriptOutcome {
     bool started = false; // false: the script could not be started, and the transcript says why
     bool succeeded = false;
     QByteArray transcript; // standard output and standard error as one stream
 };
 
-// Carries out the script at `script` (a resolved path) with Datos as its folder. `waiting` is
-// called before each second spent waiting for it, at least once.
-using ScriptCarrier =
-    std::function<ScriptOutcome(const QString& script, const std::function<void()>& waiting)>;
-
-// Carries the script out in tarvex-cmd beside this program, a process of its own whose two
-// channels are merged, polled once per second while events keep running.
+// Carries the script at `script` (a resolved path) out in tarvex-cmd beside this program, with
+// Datos as its folder and its two channels merged, polled once per second while events keep
+// running; `waiting` is called before each second spent waiting, at least once.
 ScriptOutcome runInInterpreterProcess(const QString& script, const std::function<void()>& waiting);
