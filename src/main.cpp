@@ -1,6 +1,7 @@
 #include "app/DisplayProbe.h"
 #include "app/Startup.h"
 #include "run/ReportOnlyStart.h"
+#include "util/CoreDumps.h"
 #include "util/Operator.h"
 #include "util/WidgetOperator.h"
 
@@ -27,6 +28,7 @@ bool hasDisplay() {
 } // namespace
 
 int main(int argc, char** argv) {
+    forbidCoreDumps();
     const QStringList args = argumentsOf(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("REDUZOvadude"));
     QCoreApplication::setApplicationName(QStringLiteral("REDUZOvadude"));

@@ -15,6 +15,7 @@
 #include "cmd/XcopyCommand.h"
 #include "run/RestoreCommandLine.h"
 #include "run/ScheduledRun.h"
+#include "util/CoreDumps.h"
 
 #include <QCoreApplication>
 
@@ -38,6 +39,7 @@ int runScript(const QString& script) {
 } // namespace
 
 int main(int argc, char** argv) {
+    forbidCoreDumps();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("REDUZOvadude"));
     QCoreApplication::setApplicationName(QStringLiteral("REDUZOvadude"));
@@ -52,5 +54,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Uso: tarvex-cmd [--programada] SCRIPT\n");
         return 1;
     }
-    return scheduled ? runScheduled(args.first(), runScript) : runScript(args.first());
+    return scheduled ? runScheduled(args.first()) : runScript(args.first());
 }

@@ -27,14 +27,9 @@ bool sameText(const QString& a, const QString& b) {
 
 // Why the new name cannot be used, or an empty text.
 QString nameRefusal(const QString& cual, const QString& nuevo) {
-    const QString problem = CatalogueValue::nameProblem(nuevo);
+    const QString problem = CatalogueValue::newNameProblem(nuevo);
     if (!problem.isEmpty())
         return problem;
-    // The list shows names trimmed and finds the files by the name shown, so a copy whose
-    // name begins or ends with blanks could never be opened or deleted again.
-    if (nuevo != nuevo.trimmed())
-        return QStringLiteral("El nombre «%1» no puede empezar ni terminar con espacios.")
-            .arg(nuevo);
     if (sameText(nuevo, cual))
         return QStringLiteral("El nuevo nombre debe ser distinto del nombre de la definición "
                               "que se copia.");
@@ -115,8 +110,16 @@ bool CopiaDefinicion(const QString& Cual) {
     }
     const DefinitionFiles from(Cual);
     const DefinitionFiles to(nuevo);
-    if (!step(from.header(), [&](QString* e) { return copyHeader(Cual, nuevo, e); }))
+    if (isFile(to.header()) &&
+        Operator::current().message(
+            QStringLiteral("Ya existe una definición llamada «%1». Si la reemplaza por una copia "
+                           "de «%2», perderá su destino, su selección de archivos y su "
+                           "configuración de correo.\n\n¿Desea reemplazarla?")
+                .arg(nuevo, Cual),
+            kTitle, Operator::Icon::Question, Operator::Buttons::YesNoDefaultNo) != Operator::Yes)
         return false;
+    // The header goes last: the list shows a definition by its header, so a copy cut short
+    // is either not listed at all or listed whole.
     if (!step(from.selection(),
               [&](QString* e) { return copyFile(from.selection(), to.selection(), e); }))
         return false;
@@ -125,7 +128,9 @@ bool CopiaDefinicion(const QString& Cual) {
         return false;
     // The number of backups kept goes with the copy; a source that keeps them all leaves
     // the copy without a number, even where it replaces a definition that had one.
-    return runStep([&](QString* e) {
-               return RetentionSetting::write(nuevo, RetentionSetting::read(Cual), e);
-           }) != StepOutcome::Aborted;
+    if (runStep([&](QString* e) {
+            return RetentionSetting::write(nuevo, RetentionSetting::read(Cual), e);
+        }) == StepOutcome::Aborted)
+        return false;
+    return step(from.header(), [&](QString* e) { return copyHeader(Cual, nuevo, e); });
 }

@@ -3,6 +3,7 @@
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/RetentionSetting.h"
 #include "catalogue/StemOwner.h"
+#include "catalogue/TaskRegistration.h"
 #include "platform/CronScheduler.h"
 #include "script/TaskSchedule.h"
 #include "util/PathResolver.h"
@@ -23,8 +24,15 @@ bool removeIfPresent(const QString& path, QString* error) {
 
 } // namespace
 
-void EliminaDefinicion(const QString& nombre) {
+void EliminaDefinicion(const QString& nombre, const std::function<void()>& betweenSteps) {
     const DefinitionFiles files(nombre);
+    if (!StemOwner::of(files.stem(), nombre) &&
+        runStep([&](QString* e) {
+            return CronScheduler().removeTasks(TaskSchedule::taskNames(files.stem()), e);
+        }) == StepOutcome::Aborted)
+        return;
+    if (betweenSteps)
+        betweenSteps();
     if (runStep([&](QString* e) { return removeIfPresent(files.selection(), e); }) ==
         StepOutcome::Aborted)
         return;
@@ -32,10 +40,5 @@ void EliminaDefinicion(const QString& nombre) {
         StepOutcome::Aborted)
         return;
     RetentionSetting::write(nombre, 0);
-    // A header that could not be deleted keeps the definition, and with it its tasks.
-    if (StemOwner::of(files.stem()))
-        return;
-    runStep([&](QString* e) {
-        return CronScheduler().removeTasks(TaskSchedule::taskNames(files.stem()), e);
-    });
+    TaskRegistration::record(nombre, QString());
 }

@@ -2,11 +2,16 @@
 
 #include <QString>
 
-// Removes a definition from the catalogue: its selection list, then its header file, each
-// step under the Abort / Retry / Ignore box. Success shows nothing.
+#include <functional>
+
+// Removes a definition from the catalogue: its scheduled tasks first, then its selection list,
+// then its header file, each step under the Abort / Retry / Ignore box. Success shows nothing.
 //
-// Once its header is gone its scheduled tasks are removed too, so nothing goes on running that
-// the operator can no longer see or stop; they stay while another definition owns the same file
-// stem (StemOwner), because the tasks are that definition's as well. The script, the run log
-// and the auxiliary files stay where they are.
-void EliminaDefinicion(const QString& nombre);
+// The tasks go first so that a delete cut short (a kill, a power cut, an abort) leaves at worst
+// a definition still listed, and deletable again, never a task that goes on running a
+// definition the operator can no longer see or stop. They stay while another definition owns
+// the same file stem (StemOwner), because the tasks are that definition's as well. The script,
+// the run log and the auxiliary files stay where they are.
+//
+// `betweenSteps`, when given, runs after the tasks are gone and before any file is removed.
+void EliminaDefinicion(const QString& nombre, const std::function<void()>& betweenSteps = {});

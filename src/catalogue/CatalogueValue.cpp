@@ -56,6 +56,13 @@ QString CatalogueValue::nameProblem(const QString& nombre) {
     return problem(nombre);
 }
 
+QString CatalogueValue::newNameProblem(const QString& nombre) {
+    const QString problem = nameProblem(nombre);
+    if (!problem.isEmpty() || nombre == nombre.trimmed())
+        return problem;
+    return QStringLiteral("El nombre «%1» no puede empezar ni terminar con espacios.").arg(nombre);
+}
+
 QString CatalogueValue::archiveNameProblem(const QString& zipName) {
     if (startsLikeAnOption(zipName))
         return QStringLiteral("El nombre de archivo «%1» no es válido: no puede empezar por «-», "

@@ -14,6 +14,10 @@ QString problem(const QString& value);
 // A definition name becomes part of file names and of command lines.
 QString nameProblem(const QString& nombre);
 
+// A name given to a new or saved definition: also no blanks at either end. The list shows
+// names trimmed, so "Copia " beside "Copia" could never be told apart, opened or deleted.
+QString newNameProblem(const QString& nombre);
+
 // The archive's own name stands, like the definition's, as a word of the RAR line.
 QString archiveNameProblem(const QString& zipName);
 

@@ -55,6 +55,10 @@ QString DefinitionFiles::retention() const {
     return inDatos(nombre_ + kRetention);
 }
 
+QString DefinitionFiles::taskFailure() const {
+    return inDatos(nombre_ + kTaskFailure);
+}
+
 QString DefinitionFiles::script() const {
     return inDatos(stem_ + kScript);
 }

@@ -36,6 +36,7 @@ public:
     QString transcript() const;    // NAME_Salida.txt: what the last run printed
     QString reportOutcome() const; // NAME_Informe.txt: how the last e-mail report went
     QString retention() const;     // NAME_Conservar.txt: how many backups are kept
+    QString taskFailure() const;   // NAME_Tareas.txt: why its tasks could not be registered
     QString script() const;        // STEM.cmd
     QString taskScript() const;    // TAREAP_STEM.cmd: rebuilds the scheduled tasks
     QString ftpCommands() const;   // STEM_comandos.txt: for ftp.exe -s:
@@ -61,6 +62,7 @@ private:
     static constexpr QLatin1String kTranscript{"_Salida.txt"};
     static constexpr QLatin1String kReportOutcome{"_Informe.txt"};
     static constexpr QLatin1String kRetention{"_Conservar.txt"};
+    static constexpr QLatin1String kTaskFailure{"_Tareas.txt"};
     static constexpr QLatin1String kScript{".cmd"};
     static constexpr QLatin1String kTaskScript{"TAREAP_"};
     static constexpr QLatin1String kFtpCommands{"_comandos.txt"};

@@ -5,10 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -47,9 +47,11 @@ bool holdsLineBreak(const QString& text) {
 // Two programs registering tasks at the same moment would each write back the crontab they
 // read, and one set of changes would be lost. The lock lives in the user's own runtime folder
 // (owner-only), not in the shared temporary folder where another user could hold it.
+// The folder is read from the environment rather than asked of Qt, which complains on standard
+// error when cron leaves it unset, and standard error is where a failed registration is read.
 QString lockPath() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     return folder + QStringLiteral("/tarvex-crontab-%1.lock").arg(::geteuid());
 }

@@ -1,13 +1,11 @@
 #include "run/EjecutarBck.h"
 
 #include "catalogue/GrabaLog.h"
-#include "cmd/CommandSupport.h"
 #include "run/Retention.h"
+#include "run/SavedFileCount.h"
 #include "run/ScriptCarrier.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
-
-#include <QDir>
 
 namespace {
 
@@ -26,32 +24,14 @@ void keepTranscript(const DefinitionFiles& files, const QByteArray& transcript,
 
 } // namespace
 
-int countDestinationFiles(const QString& destino) {
-    if (destino.isEmpty())
-        return 0;
-    const QString path = PathResolver::native(destino);
-    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
-    const QString folder = cut < 0 ? QStringLiteral(".") : path.left(cut + 1);
-    QString pattern = path.mid(cut + 1);
-    if (pattern.isEmpty())
-        pattern = QStringLiteral("*");
-    const QDir dir(PathResolver::resolve(folder));
-    if (!dir.exists())
-        return 0;
-    int count = 0;
-    // Dot-files are ordinary files on this system (XCOPY copies them), so they count.
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden))
-        if (CommandSupport::matchesWildcard(entry.fileName(), pattern))
-            ++count;
-    return count;
-}
-
 bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino,
                  QByteArray* output) {
     return EjecutarBck(progress, DefinitionFiles(Cual), Destino, output);
 }
 
-bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QString& Destino,
+// The destination is not read: the files counted are those the script's commands say they
+// saved, wherever the destination points.
+bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QString& /*Destino*/,
                  QByteArray* output) {
     const QString& Cual = files.nombre();
     progress.setRunValue(0);
@@ -75,7 +55,7 @@ bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QStr
     }
 
     progress.setRunValue(50);
-    const int count = outcome.succeeded ? countDestinationFiles(Destino) : 0;
+    const int count = outcome.succeeded ? savedFileCount(outcome.transcript) : 0;
     progress.setRunValue(80);
     keepTranscript(files, outcome.transcript, output);
     if (outcome.succeeded) {

@@ -8,7 +8,7 @@
 // Runs a definition's generated script now with tarvex-cmd, reports the progress (status text
 // and bar) while it works, then records the outcome in the run log; the caller shows the new
 // run in its list. `Cual` is the definition name as typed, `Destino` its destination as
-// stored; the files directly in the destination are counted for the log.
+// stored. The log counts the files the run saved (savedFileCount).
 //
 // What tarvex-cmd printed is kept in Datos as the definition's transcript
 // (DefinitionFiles::transcript), so the operator can see why a run failed; a script that did
@@ -20,8 +20,3 @@ bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Dest
 // The same run for a definition already found.
 bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QString& Destino,
                  QByteArray* output = nullptr);
-
-// The number of ordinary files the destination names when taken as a file pattern: with a
-// trailing separator every file directly in that folder, otherwise the files matching its
-// last component (wildcards "*" and "?", letter case ignored). Folders are not entered.
-int countDestinationFiles(const QString& destino);

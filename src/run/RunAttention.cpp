@@ -1,6 +1,7 @@
 #include "run/RunAttention.h"
 
 #include "catalogue/DefinitionFiles.h"
+#include "catalogue/TaskRegistration.h"
 #include "platform/CronScheduler.h"
 
 namespace {
@@ -20,10 +21,17 @@ QString dayName(int dayOfWeek) {
     return QString::fromUtf8(names[dayOfWeek - 1]);
 }
 
+bool isRegistrationFailure(const RunAttention::Facts& facts) {
+    return facts.estado.compare(QLatin1String("Error al Generar"), Qt::CaseInsensitive) == 0;
+}
+
 QString failureReason(const RunAttention::Facts& facts) {
-    if (facts.estado.compare(QLatin1String("Error al Generar"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("No se pudieron registrar las tareas programadas de esta copia "
-                              "al guardarla. Guárdela de nuevo.");
+    if (isRegistrationFailure(facts)) {
+        const QString why = TaskRegistration::failure(facts.nombre);
+        const QString reason = QStringLiteral("No se pudieron registrar las tareas programadas "
+                                              "de esta copia al guardarla. Guárdela de nuevo.");
+        return why.isEmpty() ? reason : reason + QLatin1Char('\n') + why;
+    }
     return QStringLiteral("La última copia falló (%1). El detalle está en %2.")
         .arg(facts.estado, DefinitionFiles(facts.nombre).transcriptName());
 }
@@ -83,7 +91,11 @@ RunAttention RunAttention::Judge::of(const Facts& facts) {
         attention.level = std::max(attention.level, level);
         attention.reasons << reason;
     };
-    if (facts.estado.startsWith(QLatin1String("Error"), Qt::CaseInsensitive))
+    // A save after the failed registration has registered the tasks again (a failing one
+    // records its failure after the header), so only a failure newer than the header counts.
+    const bool registeredSince = isRegistrationFailure(facts) && facts.savedAt.isValid() &&
+                                 facts.lastRun.isValid() && facts.savedAt > facts.lastRun;
+    if (facts.estado.startsWith(QLatin1String("Error"), Qt::CaseInsensitive) && !registeredSince)
         raise(Level::Failure, failureReason(facts));
 
     const QDateTime due = lastDue(facts.schedule);

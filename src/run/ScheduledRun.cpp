@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueError.h"
 #include "catalogue/ObtieneDato.h"
+#include "catalogue/StaleTemporaries.h"
 #include "catalogue/StemOwner.h"
 #include "run/EjecutarBck.h"
 #include "util/PathResolver.h"
@@ -41,14 +42,19 @@ std::optional<DefinitionFiles> scheduledDefinition(const QString& script) {
     return files;
 }
 
-int runScheduled(const QString& script, const std::function<int(const QString&)>& runPlain) {
+int runScheduled(const QString& script) {
+    // A machine that only runs scheduled backups may never open the window, which clears
+    // what a killed save left behind; the scheduled run does it too.
+    StaleTemporaries::removeFromDataFolders();
     const std::optional<DefinitionFiles> files = scheduledDefinition(script);
     if (!files) {
+        // A task left behind by a deleted definition, or one written by hand: copying without
+        // a record would hide it for ever, so it stops here and cron mails the reason.
         std::fprintf(stderr,
-                     "tarvex-cmd: %s no es el script de ninguna definición de Datos; la "
-                     "ejecución no queda registrada.\n",
+                     "tarvex-cmd: %s no es el script de ninguna definición de Datos; no se "
+                     "ejecuta. Si la definición se eliminó, quite su tarea con \"crontab -e\".\n",
                      QFile::encodeName(script).constData());
-        return runPlain(script);
+        return 1;
     }
     QString destino;
     try {

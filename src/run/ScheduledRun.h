@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 // A run started by the task scheduler ("tarvex-cmd --programada SCRIPT"). When the script is
@@ -13,9 +12,9 @@
 // what the script printed still reaches the scheduler's own output. The script is carried
 // out by an interpreter process of its own, as the window's run does: a command that crashes
 // takes only that process down, and the run is still recorded as failed and reported. Any
-// other script is run here by `runPlain` as it is and recorded nowhere. Returns the exit
-// status.
-int runScheduled(const QString& script, const std::function<int(const QString&)>& runPlain);
+// other script is refused unrun, with the reason on standard error (status 1): a task that
+// outlived its definition stops instead of copying unrecorded. Returns the exit status.
+int runScheduled(const QString& script);
 
 // The definition whose generated script `script` is: the one its stem names
 // (StemOwner::definitionOf) whose script in Datos is this very file.

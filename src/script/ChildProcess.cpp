@@ -5,20 +5,28 @@
 #include <QDir>
 #include <QProcess>
 
-bool runAndWait(const QString& program, const QStringList& arguments,
-                const QString& workingDirectory, QString* error) {
+ChildOutcome runAndWait(const QString& program, const QStringList& arguments,
+                        const QString& workingDirectory) {
+    ChildOutcome outcome;
     QProcess process;
-    // Nobody would see the window of the original either.
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
     process.setWorkingDirectory(workingDirectory);
     process.start(program, arguments);
     if (!process.waitForStarted(-1)) {
-        *error = QStringLiteral("No se puede ejecutar %1: %2")
-                     .arg(QDir::toNativeSeparators(program), process.errorString());
-        return false;
+        outcome.startError = QStringLiteral("No se puede ejecutar %1: %2")
+                                 .arg(QDir::toNativeSeparators(program), process.errorString());
+        return outcome;
     }
-    while (process.state() != QProcess::NotRunning)
+    outcome.started = true;
+    QByteArray errors;
+    // Read as it comes, so a talkative child never blocks on a full pipe.
+    while (process.state() != QProcess::NotRunning) {
         waitOneSecond(process);
-    return true;
+        errors += process.readAllStandardError();
+    }
+    errors += process.readAllStandardError();
+    outcome.crashed = process.exitStatus() != QProcess::NormalExit;
+    outcome.exitCode = process.exitCode();
+    outcome.errorOutput = QString::fromLocal8Bit(errors);
+    return outcome;
 }

@@ -7,6 +7,8 @@
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/GrabaLog.h"
 #include "catalogue/SelectionList.h"
+#include "catalogue/TaskRegistration.h"
+#include "platform/CronScheduler.h"
 #include "script/ChildProcess.h"
 #include "script/ProcesaDestino.h"
 #include "script/ScriptValues.h"
@@ -208,6 +210,25 @@ bool Generation::writeSourceList() {
     return writeWhole(path, list);
 }
 
+// Why the task script did not register the tasks, or an empty text. Deleting a task that is
+// not there fails as it does on the original platform, and every save deletes before it
+// creates, so that failure alone is no fault.
+QString registrationProblem(const ChildOutcome& outcome) {
+    if (!outcome.started)
+        return outcome.startError;
+    if (outcome.succeeded())
+        return {};
+    QStringList reasons;
+    for (const QString& line : outcome.errorOutput.split(QLatin1Char('\n'))) {
+        const QString reason = line.trimmed();
+        if (!reason.isEmpty() && reason != CronScheduler::notFoundError())
+            reasons << reason;
+    }
+    if (outcome.crashed)
+        reasons << QStringLiteral("tarvex-cmd terminó de forma anormal.");
+    return reasons.join(QLatin1Char('\n'));
+}
+
 bool Generation::registerTasks() {
     const QString path = files_.taskScript();
     LineFile::Writer tasks;
@@ -219,13 +240,34 @@ bool Generation::registerTasks() {
 
     const QString interpreter =
         AgregaBarra(ProgramFolder::executableDir()) + QStringLiteral("tarvex-cmd");
+    ChildOutcome outcome;
     const StepOutcome started = runStep([&](QString* error) {
-        return runAndWait(interpreter, {PathResolver::resolve(path)},
-                          PathResolver::resolve(ProgramFolder::datos()), error);
+        outcome = runAndWait(interpreter, {PathResolver::resolve(path)},
+                             PathResolver::resolve(ProgramFolder::datos()));
+        *error = outcome.startError;
+        return outcome.started;
     });
-    if (started == StepOutcome::Ignored)
+    if (started == StepOutcome::Aborted)
+        return false;
+    const QString problem = registrationProblem(outcome);
+    TaskRegistration::record(files_.nombre(), problem);
+    if (problem.isEmpty())
+        return true;
+    if (started == StepOutcome::Ignored) {
+        // The operator has just been told why, in the step's own box.
         GrabaLog(files_.nombre(), QStringLiteral("Error al Generar"), QString());
-    return started == StepOutcome::Done;
+        return false;
+    }
+    // A definition that was saved but will never run must not look scheduled: the list marks
+    // it until a save registers its tasks.
+    GrabaLog(files_.nombre(), QStringLiteral("Error al Generar"), QString());
+    Operator::current().message(
+        QStringLiteral("La copia \"%1\" quedó guardada, pero no se pudieron registrar sus tareas "
+                       "programadas, así que no se ejecutará a su hora:\n\n%2\n\nCorrija el "
+                       "problema y vuelva a guardarla.")
+            .arg(files_.nombre(), problem),
+        QStringLiteral("Aviso al operador"), Operator::Icon::Critical, Operator::Buttons::Ok);
+    return false;
 }
 
 } // namespace

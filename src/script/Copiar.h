@@ -11,4 +11,9 @@
 // A step that fails asks the operator through the Abort / Retry / Ignore box ("Aviso al
 // operador"): Retry repeats the step, Ignore goes on with the next one, Abort leaves the files
 // not yet written as they were.
+//
+// A task script that runs but does not register the tasks (a time or day the scheduler
+// refuses, a crontab it cannot write) is told to the operator at once with the reasons it
+// printed; the run log then says "Error al Generar" and the reasons are kept
+// (TaskRegistration) until a save registers the tasks.
 void Copiar(const QString& Cual);

@@ -3,10 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
-// Replaces a file as a whole: the new content is written beside it under a temporary name
-// ("NAME.tarvex-XXXXXX", owner-only), flushed to the disk and renamed over the old file,
-// so a failure or a kill at any moment leaves either the old file or the new one. A kill
-// may leave the temporary behind; its name tells it from anything else.
+// Replaces a file as a whole: the new content is written beside it, owner-only, flushed to the
+// disk and renamed over the old file, so a failure or a kill at any moment leaves either the
+// old file or the new one. It is written as an unnamed file that gets a temporary name
+// ("NAME.tarvex-XXXXXX") only for the instant before the rename, so a kill while writing
+// leaves nothing behind; where the file system has no unnamed files it is written under the
+// temporary name, which a kill may leave behind and which tells it from anything else.
 namespace AtomicFile {
 
 // False on failure, with `error` saying which file and why, in Spanish ("No se pudo
@@ -15,5 +17,8 @@ bool save(const QString& path, const QByteArray& bytes, QString* error = nullptr
 
 // Whether a file name is one of the temporaries `save` writes.
 bool isTemporaryName(const QString& fileName);
+
+// Tests only: runs after the content is on the disk, before the file gets any name.
+void setBeforeNamingHook(void (*hook)());
 
 } // namespace AtomicFile

@@ -46,8 +46,10 @@ private slots:
     void withoutSelectionList();
     void ftpCommandFilePassedOn_data();
     void ftpCommandFilePassedOn();
+    void overwritesAnotherDefinition_data();
     void overwritesAnotherDefinition();
     void keptBackupsGoWithTheCopy();
+    void copyCutShortIsNotListed();
     void refusals_data();
     void refusals();
     void withoutSelectedEntry();
@@ -190,20 +192,42 @@ void tst_CopiaDefinicion::ftpCommandFilePassedOn() {
         !QFile::exists(home_->file(QStringLiteral("Datos/") + target + QStringLiteral(".cmd"))));
 }
 
+void tst_CopiaDefinicion::overwritesAnotherDefinition_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Sí replaces it") << int(Operator::Yes);
+    QTest::newRow("No writes nothing") << int(Operator::No);
+}
+
+// Copying onto the name of another definition would throw away its destination, selection and
+// mail settings: the operator is asked first, and Enter answers No.
 void tst_CopiaDefinicion::overwritesAnotherDefinition() {
+    QFETCH(int, answer);
     DefinitionFixture::write(QStringLiteral("Alfa"),
                              {{QStringLiteral("Destino"), QStringLiteral("/a")}},
                              {QStringLiteral("/uno")});
     DefinitionFixture::write(QStringLiteral("beta"),
                              {{QStringLiteral("Destino"), QStringLiteral("/b")}},
                              {QStringLiteral("/dos")});
+    const QByteArray header = home_->read(QStringLiteral("Datos/beta_CAB.txt"));
+    const QByteArray selection = home_->read(QStringLiteral("Datos/beta_DET.txt"));
     op_->queueText(QStringLiteral("Beta"));
+    op_->queueAnswer(answer);
     copy(QStringLiteral("Alfa"));
-    QCOMPARE(op_->messages().size(), 0);
+    QCOMPARE(op_->messages().size(), 1);
+    const ScriptedOperator::Call asked = op_->messages().first();
+    QVERIFY2(asked.text.contains(QStringLiteral("«Beta»")), qPrintable(asked.text));
+    QCOMPARE(asked.title, QStringLiteral("Aviso al Operador"));
+    QCOMPARE(asked.buttons, Operator::Buttons::YesNoDefaultNo);
     // The existing files are rewritten, whatever the letter case of their names.
     QCOMPARE(files(*home_),
              (QStringList{QStringLiteral("Alfa_CAB.txt"), QStringLiteral("Alfa_DET.txt"),
                           QStringLiteral("beta_CAB.txt"), QStringLiteral("beta_DET.txt")}));
+    if (answer == Operator::No) {
+        QCOMPARE(home_->read(QStringLiteral("Datos/beta_CAB.txt")), header);
+        QCOMPARE(home_->read(QStringLiteral("Datos/beta_DET.txt")), selection);
+        QCOMPARE(entry(window(), QStringLiteral("beta"))->text(1), QStringLiteral("/b"));
+        return;
+    }
     QVERIFY(home_->read(QStringLiteral("Datos/beta_CAB.txt")).startsWith("Nombre:Beta\r\n"));
     QCOMPARE(home_->read(QStringLiteral("Datos/beta_DET.txt")),
              home_->read(QStringLiteral("Datos/Alfa_DET.txt")));
@@ -227,10 +251,28 @@ void tst_CopiaDefinicion::keptBackupsGoWithTheCopy() {
     // Gamma keeps all its copies now; so does Beta once Gamma has been copied over it.
     QVERIFY(RetentionSetting::write(QStringLiteral("Gamma"), 0));
     op_->queueText(QStringLiteral("Beta"));
+    op_->queueAnswer(Operator::Yes);
     copy(QStringLiteral("Gamma"));
-    QCOMPARE(op_->messages().size(), 0);
+    QCOMPARE(op_->messages().size(), 1); // the question before replacing Beta
     QCOMPARE(RetentionSetting::read(QStringLiteral("Beta")), 0);
     QVERIFY(!QFile::exists(RetentionSetting::path(QStringLiteral("Beta"))));
+}
+
+// The header is written last: a copy whose selection could not be written is not listed,
+// rather than listed with an empty selection.
+void tst_CopiaDefinicion::copyCutShortIsNotListed() {
+    DefinitionFixture::write(QStringLiteral("Alfa"),
+                             {{QStringLiteral("Destino"), QStringLiteral("/a")}},
+                             {QStringLiteral("/uno")});
+    // A folder where the selection file goes: it cannot be replaced.
+    QVERIFY(QDir().mkpath(home_->file(QStringLiteral("Datos/Gamma_DET.txt"))));
+    op_->queueText(QStringLiteral("Gamma"));
+    op_->queueAnswer(Operator::Abort);
+    copy(QStringLiteral("Alfa"));
+    QCOMPARE(op_->messages().size(), 1);
+    QCOMPARE(op_->messages().first().buttons, Operator::Buttons::AbortRetryIgnore);
+    QVERIFY(!QFile::exists(home_->file(QStringLiteral("Datos/Gamma_CAB.txt"))));
+    QCOMPARE(names(window()), QStringList{QStringLiteral("Alfa")});
 }
 
 void tst_CopiaDefinicion::refusals_data() {

@@ -1,4 +1,5 @@
 #include "MainWindowDriver.h"
+#include "app/EliminaDefinicion.h"
 #include "app/FrmBck.h"
 #include "platform/CronScheduler.h"
 #include "platform/CrontabGuard.h"
@@ -46,6 +47,7 @@ private slots:
     void headerCannotBeDeleted();
     void scheduledTasks_data();
     void scheduledTasks();
+    void tasksGoBeforeFiles();
 
 private:
     CrontabGuard guard_;
@@ -170,8 +172,29 @@ void tst_EliminaDefinicion::headerCannotBeDeleted() {
         QCOMPARE(calls[i].buttons, Operator::Buttons::AbortRetryIgnore);
     }
     QCOMPARE(names(window()), QStringList{QStringLiteral("Alfa")});
-    // Still listed, so it keeps its task.
-    QVERIFY(CrontabGuard::current().contains(marker(QStringLiteral("Alfa"))));
+    // Still listed, and deletable again; its task went first, so nothing runs unseen.
+    QVERIFY(!CrontabGuard::current().contains(marker(QStringLiteral("Alfa"))));
+}
+
+// A delete cut between its steps leaves a definition still listed, never a task without one.
+void tst_EliminaDefinicion::tasksGoBeforeFiles() {
+    DefinitionFixture::write(QStringLiteral("Beta"), {}, {QStringLiteral("/tmp")});
+    CronScheduler cron;
+    QString error;
+    QVERIFY2(
+        cron.create({QStringLiteral("Beta"), 0, 3, QStringLiteral("*"), QStringLiteral("/x.cmd")},
+                    true, &error),
+        qPrintable(error));
+    bool checked = false;
+    EliminaDefinicion(QStringLiteral("Beta"), [&] {
+        checked = true;
+        QVERIFY(!CrontabGuard::current().contains(marker(QStringLiteral("Beta"))));
+        QVERIFY(QFile::exists(home_->file(QStringLiteral("Datos/Beta_CAB.txt"))));
+        QVERIFY(QFile::exists(home_->file(QStringLiteral("Datos/Beta_DET.txt"))));
+    });
+    QVERIFY(checked);
+    QVERIFY(!QFile::exists(home_->file(QStringLiteral("Datos/Beta_CAB.txt"))));
+    QVERIFY(op_->calls().isEmpty());
 }
 
 void tst_EliminaDefinicion::scheduledTasks_data() {

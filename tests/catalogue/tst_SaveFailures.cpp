@@ -41,7 +41,7 @@ class tst_SaveFailures : public QObject {
 private slots:
     void failedSaveSaysWhy_data();
     void failedSaveSaysWhy();
-    void killedSaveLeavesOnlyATemporary();
+    void killedSaveLeavesNothing();
 };
 
 void tst_SaveFailures::failedSaveSaysWhy_data() {
@@ -94,36 +94,29 @@ void tst_SaveFailures::failedSaveSaysWhy() {
     QCOMPARE(namesAfter, namesBefore);
 }
 
-void tst_SaveFailures::killedSaveLeavesOnlyATemporary() {
+// A save killed with its content written, before the file has a name, leaves nothing behind:
+// no temporary holding the passwords of a header for someone to find.
+void tst_SaveFailures::killedSaveLeavesNothing() {
     TestHome home;
     const QString path = home.file(QStringLiteral("Datos/Copia_CAB.txt"));
     QDir().mkpath(home.datos());
     QVERIFY(AtomicFile::save(path, "\"Nombre:Copia\"\r\n"));
-    // A big content keeps the writer busy long enough to be killed in the middle.
-    const QByteArray big(64 * 1024 * 1024, 'x');
-    QStringList leftovers;
-    for (int attempt = 0; attempt < 20 && leftovers.isEmpty(); ++attempt) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            AtomicFile::save(path, big);
-            ::_exit(0);
-        }
-        QTest::qWait(5 + attempt * 5);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        leftovers = namesIn(home.datos());
-        leftovers.removeAll(QStringLiteral("Copia_CAB.txt"));
-        if (!leftovers.isEmpty())
-            QCOMPARE(readFile(path), QByteArray("\"Nombre:Copia\"\r\n"));
+    const int probe =
+        ::open(QFile::encodeName(home.datos()).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0)
+        QSKIP("the test folder's file system has no unnamed files");
+    ::close(probe);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        AtomicFile::setBeforeNamingHook([] { ::raise(SIGKILL); });
+        AtomicFile::save(path, "\"Nombre:Copia\"\r\n\"PassRed:secreta\"\r\n");
+        ::_exit(0);
     }
-    QVERIFY2(!leftovers.isEmpty(), "no save was killed half-way");
-    for (const QString& name : std::as_const(leftovers)) {
-        QVERIFY2(AtomicFile::isTemporaryName(name), qPrintable(name));
-        QCOMPARE(QFileInfo(home.datos() + QLatin1Char('/') + name).permissions() &
-                     (QFileDevice::ReadGroup | QFileDevice::ReadOther),
-                 QFileDevice::Permissions());
-    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(namesIn(home.datos()), QStringList{QStringLiteral("Copia_CAB.txt")});
+    QCOMPARE(readFile(path), QByteArray("\"Nombre:Copia\"\r\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_SaveFailures)

@@ -124,25 +124,35 @@ QString tst_BackupRun::backup(const QString& name, const Fields& fields,
 void tst_BackupRun::copies_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("into"); // folder under the destination that gets the copy
+    QTest::addColumn<bool>("cloud");   // a Dropbox folder, stored without its separator
     QTest::newRow("CR") << "CR"
-                        << "";
+                        << "" << false;
     QTest::newRow("CD") << "CD"
-                        << "Copia_CD_BCK_05032024/";
+                        << "Copia_CD_BCK_05032024/" << false;
+    QTest::newRow("CR to a cloud folder") << "CR"
+                                          << "" << true;
 }
 
 void tst_BackupRun::copies() {
     QFETCH(QString, type);
     QFETCH(QString, into);
-    const QString name = QStringLiteral("Copia ") + type;
-    const QString dest = home_.file(QStringLiteral("destino ") + type + QLatin1Char('/'));
+    QFETCH(bool, cloud);
+    const QString name =
+        QStringLiteral("Copia ") + type + (cloud ? QStringLiteral(" nube") : QString());
+    const QString dest =
+        home_.file(QStringLiteral("destino ") + type +
+                   (cloud ? QStringLiteral(" nube") : QString()) + QLatin1Char('/'));
     // The dated folder is made at generation, inside a destination that must exist then.
     QDir().mkpath(dest);
+    Fields fields{{QStringLiteral("TipoCopia"), type},
+                  {QStringLiteral("Destino"), cloud ? dest.chopped(1) : dest}};
+    if (cloud)
+        fields.insert(QStringLiteral("DROPBOX"), QStringLiteral("SI"));
     const QString st = backup(
-        name, {{QStringLiteral("TipoCopia"), type}, {QStringLiteral("Destino"), dest}},
+        name, fields,
         {src_ + QStringLiteral("/Fotos 2024/*.*"), src_ + QStringLiteral("/informe año ñ.txt")});
-    const int direct = into.isEmpty() ? 3 : 0; // a.txt, .oculto, informe
-    QVERIFY2(st == QStringLiteral("CORRECTO. %1 Archivos.").arg(direct),
-             qPrintable(st + transcript(name)));
+    // What was saved: a.txt, sub/b.bin, .oculto and the report, subfolders included.
+    QVERIFY2(st == QStringLiteral("CORRECTO. 4 Archivos."), qPrintable(st + transcript(name)));
 
     QMap<QString, QString> expected = tree(src_ + QStringLiteral("/Fotos 2024"));
     QMap<QString, QString> single = tree(src_);
@@ -178,7 +188,8 @@ void tst_BackupRun::archives() {
          {QStringLiteral("Destino"), dest},
          {QStringLiteral("ZIPNAME"), zipName}},
         {src_ + QStringLiteral("/Fotos 2024/*.*"), src_ + QStringLiteral("/informe año ñ.txt")});
-    QCOMPARE(st, QStringLiteral("CORRECTO. 1 Archivos."));
+    // The files put into the archive, not the archives lying in the destination.
+    QCOMPARE(st, QStringLiteral("CORRECTO. 4 Archivos."));
     const QString rar = dest + archive;
     QVERIFY2(QFileInfo::exists(rar), qPrintable(transcript(name)));
     QVERIFY2(!QFileInfo::exists(home_.file(QStringLiteral("Datos/")) + archive),
@@ -224,7 +235,7 @@ void tst_BackupRun::archiveToFtp() {
                                {QStringLiteral("USERRED"), server.user()},
                                {QStringLiteral("PASSRED"), server.password()}},
                               {src_ + QStringLiteral("/informe año ñ.txt")});
-    QVERIFY2(st.startsWith(QLatin1String("CORRECTO.")), qPrintable(st + transcript(name)));
+    QVERIFY2(st == QStringLiteral("CORRECTO. 1 Archivos."), qPrintable(st + transcript(name)));
     const QString uploaded = root.path() + QStringLiteral("/copias/Remota_BCK_05032024.RAR");
     QVERIFY2(QFileInfo::exists(uploaded), qPrintable(transcript(name)));
     QTemporaryDir out;

@@ -39,7 +39,7 @@ private slots:
     void initTestCase();
     void init();
     void newDefinition();
-    void noTypeNoEntriesTrailingBlank();
+    void noTypeNoEntries();
     void openSaveUnchanged();
     void renameLeavesBoth();
     void cancelWritesNothing();
@@ -174,21 +174,21 @@ void tst_FrmBckNewSaving::newDefinition() {
     QCOMPARE(tasks.count("# tarvex:"), 2);
 }
 
-void tst_FrmBckNewSaving::noTypeNoEntriesTrailingBlank() {
+void tst_FrmBckNewSaving::noTypeNoEntries() {
     FrmBckNew e;
     e.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e));
-    type(field(&e, "NOMBRE"), QStringLiteral("Nueva "));
+    type(field(&e, "NOMBRE"), QStringLiteral("Nueva"));
     save(e);
     QVERIFY(operator_.messages().isEmpty());
     QVERIFY(!e.isVisible());
-    const QByteArray header = datos(QStringLiteral("Nueva _CAB.txt"));
-    QVERIFY2(header.startsWith("\"Nombre:Nueva \"\r\n\"TipoCopia:\"\r\n\"Destino:\"\r\n"),
+    const QByteArray header = datos(QStringLiteral("Nueva_CAB.txt"));
+    QVERIFY2(header.startsWith("\"Nombre:Nueva\"\r\n\"TipoCopia:\"\r\n\"Destino:\"\r\n"),
              header.constData());
     QVERIFY(header.contains("\"MANUAL:SI\"\r\n\"AUTO:NO\"\r\n"));
-    QVERIFY(exists(QStringLiteral("Nueva _DET.txt")));
-    QCOMPARE(datos(QStringLiteral("Nueva _DET.txt")), QByteArray());
-    QVERIFY(exists(QStringLiteral("Nueva_.cmd")));
+    QVERIFY(exists(QStringLiteral("Nueva_DET.txt")));
+    QCOMPARE(datos(QStringLiteral("Nueva_DET.txt")), QByteArray());
+    QVERIFY(exists(QStringLiteral("Nueva.cmd")));
     QCOMPARE(crontab().count("# tarvex:"), 0); // a manual definition has no task
 }
 
@@ -276,6 +276,11 @@ void tst_FrmBckNewSaving::refusals_data() {
     QTest::newRow("wildcard") << QStringLiteral("a*") << none << none << QStringLiteral("a*");
     QTest::newRow("shell") << QStringLiteral("a&b") << none << none << QStringLiteral("a&b");
     QTest::newRow("percent") << QStringLiteral("50%") << none << none << QStringLiteral("50%");
+    // The list shows names trimmed: "Copia " beside "Copia" could never be told apart.
+    QTest::newRow("trailing blank")
+        << QStringLiteral("Copia ") << none << none << QStringLiteral("espacios");
+    QTest::newRow("leading blank")
+        << QStringLiteral(" Copia") << none << none << QStringLiteral("espacios");
     QTest::newRow("double quote in the destination")
         << QStringLiteral("ok") << QStringLiteral("DIRECTORIO_DESTINO") << QStringLiteral("/a\"b")
         << QStringLiteral("«Destino»");

@@ -1,5 +1,6 @@
 #include "app/FrmBck.h"
 #include "run/EjecutarBck.h"
+#include "run/SavedFileCount.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
 #include "util/Ansi.h"
@@ -101,26 +102,29 @@ QStringList tst_EjecutarBck::logLines(const QString& name) const {
 }
 
 void tst_EjecutarBck::countsFiles_data() {
-    QTest::addColumn<QString>("destino"); // %D: the destination folder
+    QTest::addColumn<QByteArray>("transcript");
     QTest::addColumn<int>("count");
-    QTest::newRow("folder with its separator") << QStringLiteral("%D/") << 4;
-    QTest::newRow("windows separator") << QStringLiteral("%D\\") << 4;
-    QTest::newRow("folder without separator") << QStringLiteral("%D") << 0;
-    QTest::newRow("a file of that name") << QStringLiteral("%D/a.txt") << 1;
-    QTest::newRow("a file in other case") << QStringLiteral("%D/A.TXT") << 1;
-    QTest::newRow("pattern *.txt") << QStringLiteral("%D/*.txt") << 2;
-    QTest::newRow("pattern *.* takes every file") << QStringLiteral("%D/*.*") << 4;
-    QTest::newRow("pattern ?.txt") << QStringLiteral("%D/?.TxT") << 2;
-    QTest::newRow("an empty folder") << QStringLiteral("%D/vacía/") << 0;
-    QTest::newRow("a missing folder") << QStringLiteral("%D/no-existe/") << 0;
-    QTest::newRow("nothing") << QString() << 0;
+    QTest::newRow("nothing printed") << QByteArray() << 0;
+    QTest::newRow("one copy") << QByteArray("7 archivo(s) copiado(s)\r\n") << 7;
+    QTest::newRow("copies add up")
+        << QByteArray("C:\\a.txt\r\n3 archivo(s) copiado(s)\r\n20000 archivo(s) copiado(s)\r\n")
+        << 20003;
+    QTest::newRow("an archive copied to its folder counts its entries")
+        << QByteArray("12 archivo(s) añadido(s) a X.RAR\r\n1 archivo(s) copiado(s)\r\n") << 12;
+    QTest::newRow("an archive sent by ftp")
+        << QByteArray("5 archivo(s) añadido(s) a X.RAR\r\nftp: 9000 bytes enviados.\r\n") << 5;
+    QTest::newRow("files sent by ftp")
+        << QByteArray("ftp: 10 bytes enviados.\r\nftp: 0 bytes enviados.\r\n") << 2;
+    QTest::newRow("an installed rar")
+        << QByteArray("Adding    /a/b.txt      OK \nAdding    /a/c.txt     OK \nDone\n") << 2;
+    QTest::newRow("a file named like a count is not one")
+        << QByteArray("x 3 archivo(s) copiado(s)\r\n3 archivo(s) copiado(s) de 4\r\n") << 0;
 }
 
 void tst_EjecutarBck::countsFiles() {
-    QFETCH(QString, destino);
+    QFETCH(QByteArray, transcript);
     QFETCH(int, count);
-    QCOMPARE(countDestinationFiles(destino.replace(QStringLiteral("%D"), destination_.path())),
-             count);
+    QCOMPARE(savedFileCount(transcript), count);
 }
 
 void tst_EjecutarBck::runs_data() {
@@ -166,8 +170,9 @@ void tst_EjecutarBck::runs() {
     QCOMPARE(progress.values, (QList<int>{0, 10, 30, 50, 80, 100}));
     QCOMPARE(op.calls().size(), 0);
 
+    // The four files lying in the destination are not this run's: it copied none.
     const QString status =
-        succeeds ? QStringLiteral("CORRECTO. 4 Archivos.") : QStringLiteral("Error al Procesar");
+        succeeds ? QStringLiteral("CORRECTO. 0 Archivos.") : QStringLiteral("Error al Procesar");
     const QStringList log = logLines(name);
     QCOMPARE(log.size(), 4);
     QVERIFY(log[0].endsWith(QStringLiteral(" | ") + status));
@@ -197,7 +202,9 @@ void tst_EjecutarBck::runs() {
 // The main window is where a run reports; it then shows the new run in its list.
 void tst_EjecutarBck::mainWindowShowsTheRun() {
     const QString name = QStringLiteral("Copia de Fotos");
-    prepareRun(name, "@ECHO OFF\r\nECHO hola\r\n");
+    QTemporaryDir out;
+    prepareRun(name, "@ECHO OFF\r\nXCOPY \"" + QFile::encodeName(destination_.path()) +
+                         "/sub\" \"" + QFile::encodeName(out.path()) + "\" /e /R /Y\r\n");
     ScriptedOperator op;
     FrmBck window;
     window.progressBar()->setValue(77);
@@ -214,7 +221,7 @@ void tst_EjecutarBck::mainWindowShowsTheRun() {
              QStringLiteral("COPIA DE SEGURIDAD DE [Copia de Fotos] REALIZADA CORRECTAMENTE."));
     const QList<QTreeWidgetItem*> items = window.list()->findItems(name, Qt::MatchExactly);
     QCOMPARE(items.size(), 1);
-    QCOMPARE(items.first()->text(3), QStringLiteral("CORRECTO. 4 Archivos."));
+    QCOMPARE(items.first()->text(3), QStringLiteral("CORRECTO. 1 Archivos.")); // sub/c.txt
 }
 
 // The script is a named pipe here, so the run lasts until the test hands it its lines.

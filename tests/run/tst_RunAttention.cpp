@@ -126,6 +126,9 @@ void tst_RunAttention::rule_data() {
         << failure
         << QStringList{QStringLiteral("No se pudieron registrar las tareas programadas de esta "
                                       "copia al guardarla. Guárdela de nuevo.")};
+    QTest::newRow("tasks registered by a later save")
+        << kDaily14 << QStringLiteral("Error al Generar") << at(15, 18, 0) << at(15, 18, 5) << kNow
+        << none << QStringList();
 }
 
 void tst_RunAttention::rule() {

@@ -112,18 +112,29 @@ void tst_ScheduledRunLog::otherScriptsAreNotRecorded_data() {
         << QStringList{QStringLiteral("--programada")} << QStringLiteral("Datos/Nadie.cmd");
 }
 
+// A script run by hand is the operator's own business; one the scheduler starts that belongs
+// to no definition is an orphaned task, and copying unrecorded would hide it: it is refused,
+// and the line on standard error reaches the operator through cron's mail.
 void tst_ScheduledRunLog::otherScriptsAreNotRecorded() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, script);
     writeDefinition(QStringLiteral("Suelta"), home_.file(QStringLiteral("suelta/")));
-    home_.write(script, "@ECHO OFF\r\nCD \"" + QFile::encodeName(home_.root()) + "\"\r\n");
+    home_.write(QStringLiteral("origen/a.txt"), "a");
+    QDir(home_.file(QStringLiteral("copiado"))).removeRecursively();
+    home_.write(script, "@ECHO OFF\r\nXCOPY \"" +
+                            QFile::encodeName(home_.file(QStringLiteral("origen"))) + "\" \"" +
+                            QFile::encodeName(home_.file(QStringLiteral("copiado"))) +
+                            "\" /e /R /Y\r\n");
     const bool scheduled = !arguments.isEmpty();
     const Result result = interpret(arguments << home_.file(script));
-    QCOMPARE(result.code, 0);
     QVERIFY(!QFileInfo::exists(home_.file(QStringLiteral("Datos/Suelta_Log.txt"))));
     QVERIFY(!QFileInfo::exists(home_.file(QStringLiteral("Datos/Nadie_Log.txt"))));
+    QCOMPARE(result.code, scheduled ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(home_.file(QStringLiteral("copiado/a.txt"))), !scheduled);
     if (scheduled)
-        QVERIFY2(result.err.contains("no queda registrada"), result.err.constData());
+        QVERIFY2(result.err.contains("no es el script de ninguna definición") &&
+                     result.err.contains("no se ejecuta"),
+                 result.err.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_ScheduledRunLog)

@@ -1,3 +1,4 @@
+#include "catalogue/TaskRegistration.h"
 #include "platform/CrontabGuard.h"
 #include "script/Copiar.h"
 #include "support/DefinitionFixture.h"
@@ -48,6 +49,8 @@ private slots:
     void interpreterMissing_data();
     void interpreterMissing();
     void unsafeNameRefused();
+    void failedRegistration_data();
+    void failedRegistration();
 
 private:
     void writeDefinition(const QString& name, const Fields& fields,
@@ -310,7 +313,15 @@ void TestCopiar::taskScript() {
                          QStringLiteral(".cmd");
     home_.write(QStringLiteral("Datos/") + file, "viejo\r\n");
     Copiar(name);
-    QVERIFY(operator_.messages().isEmpty());
+    // A task for a user this machine does not have cannot be registered, and the save says so;
+    // every other row registers its tasks quietly.
+    const bool unknownUser = std::any_of(fields.begin(), fields.end(), [](const auto& f) {
+        return f.first == QLatin1String("USUARIOLOCAL:");
+    });
+    QCOMPARE(operator_.messages().size(), unknownUser ? 1 : 0);
+    if (unknownUser)
+        QVERIFY2(operator_.messages().first().text.contains(QStringLiteral("Juan Perez")),
+                 qPrintable(operator_.messages().first().text));
     QCOMPARE(datosFile(file), expected(file));
 }
 
@@ -479,6 +490,52 @@ void TestCopiar::unsafeNameRefused() {
     QCOMPARE(operator_.messages().size(), 1);
     QCOMPARE(operator_.messages()[0].buttons, Operator::Buttons::Ok);
     QVERIFY(QDir(home_.datos()).entryList(QDir::Files).isEmpty());
+}
+
+// A time the task scheduler cannot take reaches Copiar only from a header written by hand or by
+// an older version: the save is told at once, the run log marks it, and a later save that
+// registers the tasks clears the reason.
+void TestCopiar::failedRegistration_data() {
+    QTest::addColumn<Fields>("schedule");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("daily 25:61") << Fields{{QStringLiteral("TODOSDIAS:"), QStringLiteral("SI")},
+                                           {QStringLiteral("HSTODOSDIAS:"),
+                                            QStringLiteral("25:61")}}
+                                 << QStringLiteral("/ST: \"25:61\"");
+    QTest::newRow("weekday text") << Fields{{QStringLiteral("LUNES:"), QStringLiteral("SI")},
+                                            {QStringLiteral("HSLUNES:"), QStringLiteral("siete")}}
+                                  << QStringLiteral("/ST: \"siete\"");
+}
+
+void TestCopiar::failedRegistration() {
+    QFETCH(Fields, schedule);
+    QFETCH(QString, cause);
+    const QString name = QStringLiteral("tvx mala %1").arg(QCoreApplication::applicationPid());
+    const QByteArray marker =
+        "# tarvex:" + QString(name).replace(QLatin1Char(' '), QLatin1Char('_')).toUtf8();
+    writeDefinition(name, schedule, {});
+    Copiar(name);
+
+    QCOMPARE(operator_.messages().size(), 1);
+    const ScriptedOperator::Call told = operator_.messages()[0];
+    QCOMPARE(told.icon, Operator::Icon::Critical);
+    QVERIFY2(told.text.contains(name) && told.text.contains(cause), qPrintable(told.text));
+    QVERIFY(datosFile(name + QStringLiteral("_Log.txt")).contains("ESTADO:Error al Generar\r\n"));
+    QVERIFY2(TaskRegistration::failure(name).contains(cause),
+             qPrintable(TaskRegistration::failure(name)));
+    QCOMPARE(CrontabGuard::current().count(marker), 0);
+
+    operator_.clear();
+    writeDefinition(name,
+                    {{QStringLiteral("TODOSDIAS:"), QStringLiteral("SI")},
+                     {QStringLiteral("HSTODOSDIAS:"), QStringLiteral("06:40")}},
+                    {});
+    Copiar(name);
+    QVERIFY(operator_.messages().isEmpty());
+    QVERIFY(TaskRegistration::failure(name).isEmpty());
+    QCOMPARE(CrontabGuard::current().count(marker + '\n'), 1);
+    writeDefinition(name, {{QStringLiteral("MANUAL:"), QStringLiteral("SI")}}, {});
+    Copiar(name);
 }
 
 QTEST_GUILESS_MAIN(TestCopiar)

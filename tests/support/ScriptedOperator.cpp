@@ -21,6 +21,7 @@ int ScriptedOperator::message(const QString& text, const QString& title, Icon ic
     case Buttons::AbortRetryIgnore:
         return Abort;
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
     case Buttons::YesNoCancel:
         return No;
     default:

@@ -6,3 +6,5 @@ tarvex_add_test(tst_ProgramFolder SOURCES ${TEST_DIR}/tst_ProgramFolder.cpp LIBS
 tarvex_add_test(tst_RetryStep SOURCES ${TEST_DIR}/tst_RetryStep.cpp LIBS tarvex_core)
 tarvex_add_test(tst_ActualizarListaNew SOURCES ${TEST_DIR}/tst_ActualizarListaNew.cpp LIBS tarvex_gui)
 tarvex_add_test(tst_KeyedLine SOURCES ${TEST_DIR}/tst_KeyedLine.cpp LIBS tarvex_core)
+tarvex_add_test(tst_CoreDumps SOURCES ${TEST_DIR}/tst_CoreDumps.cpp LIBS tarvex_core)
+add_dependencies(tst_CoreDumps tarvex tarvex-cmd)

@@ -81,7 +81,7 @@ QStringList EditorRecord::selection(const EditorState& s) {
 
 QString EditorRecord::problem(const EditorState& s) {
     const Definicion d = toDefinicion(s);
-    QString p = CatalogueValue::nameProblem(d.Nombre);
+    QString p = CatalogueValue::newNameProblem(d.Nombre);
     if (!p.isEmpty())
         return p;
     for (const Stored& t : kTexts) {
