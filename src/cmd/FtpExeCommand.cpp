@@ -49,6 +49,7 @@ private:
     bool needConnection(const QString& what, bool* failed);
     void tellProtection();
     bool put(const QString& local, const QString& remote, const QString& given);
+    bool renameWhenComplete(const QString& partial, const QString& remote, const QString& given);
 
     ScriptContext& context_;
     cFTP ftp_;
@@ -68,6 +69,12 @@ bool Session::put(const QString& local, const QString& remote, const QString& gi
                     QStringLiteral("put %1: no se pudo enviar el archivo: %2").arg(given, why));
     }
     say(context_, ftp_.GetLastResponse());
+    return renameWhenComplete(partial, remote, given);
+}
+
+// The whole file, sent as `partial`, takes its place as `remote`.
+bool Session::renameWhenComplete(const QString& partial, const QString& remote,
+                                 const QString& given) {
     if (ftp_.RenameFTPFile(partial, remote))
         return true;
     // Servers that will not rename onto an existing file (IIS among them) get the old copy
@@ -82,6 +89,14 @@ bool Session::put(const QString& local, const QString& remote, const QString& gi
 
 void Session::tellProtection() {
     const cFTP::TlsInfo tls = ftp_.GetTlsInfo();
+    if (tls.ssh) {
+        if (tls.firstUse)
+            say(context_, QStringLiteral("ftp: primera conexión con el servidor SFTP %1: desde "
+                                         "ahora se confía en su clave de servidor (%2), huella "
+                                         "%3; si algún día presenta otra, se rechazará.")
+                              .arg(tls.server, tls.subject, tls.keyFingerprint));
+        return;
+    }
     if (!tls.encrypted) {
         say(context_, QStringLiteral("ftp: la conexión con %1 no está cifrada: el servidor no "
                                      "ofrece TLS, y el usuario, la contraseña y los archivos "
