@@ -104,8 +104,14 @@ void Session::tellProtection() {
                           .arg(tls.server));
         return;
     }
-    if (tls.verified)
+    if (tls.verified) {
+        if (!tls.expiredOn.isEmpty())
+            say(context_, QStringLiteral("ftp: el certificado del servidor FTP %1 caducó el %2. "
+                                         "Se acepta porque su clave es la aceptada para él, "
+                                         "pero conviene que el administrador lo renueve.")
+                              .arg(tls.server, tls.expiredOn));
         return;
+    }
     say(context_,
         QStringLiteral("ftp: la conexión con %1 va cifrada, pero nada garantiza que el servidor "
                        "sea quien dice ser: ninguna autoridad del sistema avala su certificado "

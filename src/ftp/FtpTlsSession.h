@@ -18,6 +18,9 @@ struct FtpTlsInfo {
     QString trustedKey;         // the key trusted for the server before; empty when none
     QString subject;            // the certificate's subject; SSH: the key's type
     QString problem;            // why no authority of the system vouches for it
+    QString expiredOn;          // TLS: the day the certificate expired ("dd/MM/yyyy"); empty
+                                // while it is valid
+    bool offeredBefore = false; // FTP: the server offered TLS on an earlier connection
 };
 
 // The TLS side of one FTP session: whether its requests demand TLS, the judging of the
@@ -34,8 +37,12 @@ public:
     // Puts TLS and the certificate check into the next transfer of `curl` (after every
     // curl_easy_reset).
     void install(CURL* curl);
-    // Takes in what the login's handshake showed, once the login is over.
-    void noteLogin();
+    // Whether a server that turns AUTH TLS down may get plain FTP: never one whose key was
+    // trusted, nor one that offered TLS before (that would be a downgrade, not an old server).
+    bool mayFallBackToPlain() const;
+    // Takes in what the login's handshake showed, once the login is over; `offered`: the
+    // server accepted AUTH TLS, which is remembered for every later connection.
+    void noteLogin(bool offered);
     const FtpTlsInfo& info() const { return info_; }
 
     // For a request that failed with libcurl's `curlCode`: the error number and text when

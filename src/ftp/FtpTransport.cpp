@@ -198,11 +198,12 @@ int FtpTransport::login() {
         return sftpLogin();
     tls_.setRequired(true);
     int rc = loginOnce();
-    if (rc == CURLE_USE_SSL_FAILED && !serverOfferedTls() && tls_.info().trustedKey.isEmpty()) {
+    const bool offered = serverOfferedTls();
+    if (rc == CURLE_USE_SSL_FAILED && !offered && tls_.mayFallBackToPlain()) {
         tls_.setRequired(false);
         rc = loginOnce();
     }
-    tls_.noteLogin();
+    tls_.noteLogin(offered);
     if (rc == CURLE_OK)
         readFeatures();
     return rc;

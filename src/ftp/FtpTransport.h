@@ -61,7 +61,8 @@ public:
     bool explainFailure(int curlCode, quint32* code, QString* message) const;
     // Logs in, then reads what the server offers (FEAT), which chooses the listing command
     // and the encoding of names. Over TLS first; only a server that turns AUTH down gets plain
-    // FTP, and never one whose key was trusted: that would be a downgrade, not an old server.
+    // FTP, and never one whose key was trusted or that offered TLS before: that would be a
+    // downgrade, not an old server.
     int login();
     // The folder the login landed in, as the server named it; empty when it did not say.
     QString entryPath() const;

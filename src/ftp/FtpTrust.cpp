@@ -6,6 +6,7 @@ namespace {
 
 const QString kCertificateKeys = QStringLiteral("FtpTrustedKeys");
 const QString kHostKeys = QStringLiteral("SftpHostKeys");
+const QString kTlsOffered = QStringLiteral("FtpTlsOffered");
 
 QVariant read(const QString& section, const QString& server) {
     auto settings = SettingsStore::open();
@@ -37,4 +38,13 @@ QString FtpTrust::trustedHostKey(const QString& server) {
 
 void FtpTrust::trustHostKey(const QString& server, const QString& keyFingerprint) {
     write(kHostKeys, server, keyFingerprint);
+}
+
+bool FtpTrust::offeredTls(const QString& server) {
+    return read(kTlsOffered, server).toBool();
+}
+
+void FtpTrust::noteTlsOffered(const QString& server) {
+    if (!offeredTls(server))
+        write(kTlsOffered, server, true);
 }

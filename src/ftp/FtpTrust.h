@@ -8,7 +8,9 @@
 //   authority of the system vouches for (the SHA-256 of the certificate's public key,
 //   "AB:CD:...");
 // - the SSH host keys of SFTP servers, trusted on first use ("SHA256:" and the base64 of the
-//   key's SHA-256, as OpenSSH shows it); never the user's own known_hosts.
+//   key's SHA-256, as OpenSSH shows it); never the user's own known_hosts;
+// - the FTP servers that once offered TLS, so that one answering in plain text later is
+//   taken for a man in the middle rather than for an old server.
 namespace FtpTrust {
 // The key trusted for `server`, or an empty text.
 QString trustedKey(const QString& server);
@@ -18,4 +20,7 @@ void trust(const QString& server, const QString& keyFingerprint);
 QString trustedHostKey(const QString& server);
 void trustHostKey(const QString& server, const QString& keyFingerprint);
 
+// Whether `server` offered TLS on an earlier connection.
+bool offeredTls(const QString& server);
+void noteTlsOffered(const QString& server);
 } // namespace FtpTrust

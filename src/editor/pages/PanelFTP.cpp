@@ -164,6 +164,7 @@ void PanelFTP::connectToServer() {
             emit connected(server, user);
             listFolder({});
             saveSettings(server, user);
+            warnIfExpired(outcome->tls);
         });
 }
 
@@ -253,6 +254,18 @@ void PanelFTP::notConnectedSsh(quint32 error, const QString& why, const cFTP::Tl
     // Every other SFTP failure has a reason worth telling: a refused login, a server that is
     // down or unknown.
     warn(QStringLiteral("No se pudo conectar: ") + why.section(QStringLiteral(" Message: "), -1));
+}
+
+void PanelFTP::warnIfExpired(const cFTP::TlsInfo& tls) {
+    if (!tls.encrypted || tls.expiredOn.isEmpty())
+        return;
+    Operator::current().message(
+        QStringLiteral("El certificado del servidor FTP %1 caducó el %2. Se conecta porque su "
+                       "clave es la aceptada para él, pero pida al administrador del servidor que "
+                       "lo renueve.")
+            .arg(tls.server, tls.expiredOn),
+        QStringLiteral("Certificado del servidor FTP"), Operator::Icon::Warning,
+        Operator::Buttons::Ok);
 }
 
 void PanelFTP::saveSettings(const QString& server, const QString& user) {

@@ -68,6 +68,8 @@ private:
     void notConnected(quint32 error, const QString& why, const cFTP::TlsInfo& tls);
     // The same for an SFTP server: its host key, or the reason of the refusal.
     void notConnectedSsh(quint32 error, const QString& why, const cFTP::TlsInfo& tls);
+    // A certificate past its end, accepted because its key is the trusted one, is still told.
+    void warnIfExpired(const cFTP::TlsInfo& tls);
     void openChosenEntry();
 
     void listFolder(const std::function<void(cFTP&)>& before);
