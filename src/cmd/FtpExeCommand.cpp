@@ -2,6 +2,7 @@
 
 #include "cmd/CommandSupport.h"
 #include "cmd/FtpScriptLine.h"
+#include "cmd/FtpUploadPlan.h"
 #include "ftp/cFTP.h"
 #include "util/LineFile.h"
 
@@ -50,6 +51,8 @@ private:
     void tellProtection();
     bool put(const QString& local, const QString& remote, const QString& given);
     bool renameWhenComplete(const QString& partial, const QString& remote, const QString& given);
+    bool makeFolder(const FtpScriptLine& line, bool* failed);
+    bool putMany(const FtpScriptLine& line, bool* failed);
 
     ScriptContext& context_;
     cFTP ftp_;
@@ -85,6 +88,63 @@ bool Session::renameWhenComplete(const QString& partial, const QString& remote,
     return fail(context_, QStringLiteral("put %1: el archivo se envió como %2, pero no se pudo "
                                          "renombrar a %3: %4")
                               .arg(given, partial, remote, why));
+}
+
+// "mkdir NAME". A folder that is there already is no failure: the dated folder of a copy
+// keeps its name until the next save, and every run of the day makes it again. A folder that
+// really could not be made stops the "cd" or the puts that follow, with their own reason.
+bool Session::makeFolder(const FtpScriptLine& line, bool* failed) {
+    const QString name = line.restUnquoted();
+    if (!needConnection(QStringLiteral("mkdir ") + name, failed))
+        return false;
+    if (ftp_.CreateFTPDirectory(name))
+        say(context_, ftp_.GetLastResponse());
+    else
+        say(context_, QStringLiteral("ftp: mkdir %1: %2").arg(name, ftp_.GetLastErrorMessage()));
+    return true;
+}
+
+// "mput SOURCE [/e]": the files of SOURCE as XCOPY reads it, each sent as a put is (part name,
+// renamed when whole) into the remote folder, with /e its subfolders too.
+bool Session::putMany(const FtpScriptLine& line, bool* failed) {
+    const QString given = line.words.value(0);
+    const bool subfolders = line.words.mid(1).contains(QStringLiteral("/e"), Qt::CaseInsensitive);
+    if (given.isEmpty()) {
+        *failed = true;
+        return fail(context_, QStringLiteral("mput: falta el nombre del archivo."));
+    }
+    if (!needConnection(QStringLiteral("mput ") + given, failed))
+        return false;
+    FtpUploadPlan plan;
+    QString why;
+    if (!FtpUploadPlan::of(CommandSupport::resolveArgument(given, context_), subfolders, &plan,
+                           &why)) {
+        *failed = true;
+        return fail(context_, QStringLiteral("mput %1: %2").arg(given, why));
+    }
+    for (const QString& folder : std::as_const(plan.folders)) {
+        say(context_, QStringLiteral("ftp> mkdir ") + folder);
+        if (!ftp_.CreateFTPDirectory(folder))
+            say(context_,
+                QStringLiteral("ftp: mkdir %1: %2").arg(folder, ftp_.GetLastErrorMessage()));
+    }
+    qint64 bytes = 0;
+    for (const FtpUploadPlan::File& file : std::as_const(plan.files)) {
+        const QString shown = QDir::toNativeSeparators(file.local);
+        say(context_, QStringLiteral("ftp> put \"%1\" \"%2\"").arg(shown, file.remote));
+        if (!put(file.local, file.remote, shown)) {
+            *failed = true;
+            return false;
+        }
+        const qint64 size = QFileInfo(file.local).size();
+        bytes += size;
+        say(context_, QStringLiteral("ftp: %1 bytes enviados.").arg(size));
+    }
+    say(context_, QStringLiteral("ftp: mput %1: %2 archivos, %3 bytes enviados.")
+                      .arg(given)
+                      .arg(plan.files.size())
+                      .arg(bytes));
+    return true;
 }
 
 void Session::tellProtection() {
@@ -212,6 +272,10 @@ bool Session::run(const FtpScriptLine& line, bool* failed) {
         say(context_, QStringLiteral("ftp: %1 bytes enviados.").arg(info.size()));
         return true;
     }
+    if (verb == QLatin1String("mkdir") || verb == QLatin1String("md"))
+        return makeFolder(line, failed);
+    if (verb == QLatin1String("mput"))
+        return putMany(line, failed);
     if (verb == QLatin1String("quit") || verb == QLatin1String("bye")) {
         ftp_.CloseConnection();
         return false;
