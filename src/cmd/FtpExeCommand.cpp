@@ -2,6 +2,7 @@
 
 #include "cmd/CommandSupport.h"
 #include "cmd/FtpScriptLine.h"
+#include "cmd/FtpUploadPlan.h"
 #include "ftp/cFTP.h"
 #include "util/LineFile.h"
 
@@ -49,6 +50,9 @@ private:
     bool needConnection(const QString& what, bool* failed);
     void tellProtection();
     bool put(const QString& local, const QString& remote, const QString& given);
+    bool renameWhenComplete(const QString& partial, const QString& remote, const QString& given);
+    bool makeFolder(const FtpScriptLine& line, bool* failed);
+    bool putMany(const FtpScriptLine& line, bool* failed);
 
     ScriptContext& context_;
     cFTP ftp_;
@@ -68,6 +72,12 @@ bool Session::put(const QString& local, const QString& remote, const QString& gi
                     QStringLiteral("put %1: no se pudo enviar el archivo: %2").arg(given, why));
     }
     say(context_, ftp_.GetLastResponse());
+    return renameWhenComplete(partial, remote, given);
+}
+
+// The whole file, sent as `partial`, takes its place as `remote`.
+bool Session::renameWhenComplete(const QString& partial, const QString& remote,
+                                 const QString& given) {
     if (ftp_.RenameFTPFile(partial, remote))
         return true;
     // Servers that will not rename onto an existing file (IIS among them) get the old copy
@@ -80,8 +90,73 @@ bool Session::put(const QString& local, const QString& remote, const QString& gi
                               .arg(given, partial, remote, why));
 }
 
+// "mkdir NAME". A folder that is there already is no failure: the dated folder of a copy
+// keeps its name until the next save, and every run of the day makes it again. A folder that
+// really could not be made stops the "cd" or the puts that follow, with their own reason.
+bool Session::makeFolder(const FtpScriptLine& line, bool* failed) {
+    const QString name = line.restUnquoted();
+    if (!needConnection(QStringLiteral("mkdir ") + name, failed))
+        return false;
+    if (ftp_.CreateFTPDirectory(name))
+        say(context_, ftp_.GetLastResponse());
+    else
+        say(context_, QStringLiteral("ftp: mkdir %1: %2").arg(name, ftp_.GetLastErrorMessage()));
+    return true;
+}
+
+// "mput SOURCE [/e]": the files of SOURCE as XCOPY reads it, each sent as a put is (part name,
+// renamed when whole) into the remote folder, with /e its subfolders too.
+bool Session::putMany(const FtpScriptLine& line, bool* failed) {
+    const QString given = line.words.value(0);
+    const bool subfolders = line.words.mid(1).contains(QStringLiteral("/e"), Qt::CaseInsensitive);
+    if (given.isEmpty()) {
+        *failed = true;
+        return fail(context_, QStringLiteral("mput: falta el nombre del archivo."));
+    }
+    if (!needConnection(QStringLiteral("mput ") + given, failed))
+        return false;
+    FtpUploadPlan plan;
+    QString why;
+    if (!FtpUploadPlan::of(CommandSupport::resolveArgument(given, context_), subfolders, &plan,
+                           &why)) {
+        *failed = true;
+        return fail(context_, QStringLiteral("mput %1: %2").arg(given, why));
+    }
+    for (const QString& folder : std::as_const(plan.folders)) {
+        say(context_, QStringLiteral("ftp> mkdir ") + folder);
+        if (!ftp_.CreateFTPDirectory(folder))
+            say(context_,
+                QStringLiteral("ftp: mkdir %1: %2").arg(folder, ftp_.GetLastErrorMessage()));
+    }
+    qint64 bytes = 0;
+    for (const FtpUploadPlan::File& file : std::as_const(plan.files)) {
+        const QString shown = QDir::toNativeSeparators(file.local);
+        say(context_, QStringLiteral("ftp> put \"%1\" \"%2\"").arg(shown, file.remote));
+        if (!put(file.local, file.remote, shown)) {
+            *failed = true;
+            return false;
+        }
+        const qint64 size = QFileInfo(file.local).size();
+        bytes += size;
+        say(context_, QStringLiteral("ftp: %1 bytes enviados.").arg(size));
+    }
+    say(context_, QStringLiteral("ftp: mput %1: %2 archivos, %3 bytes enviados.")
+                      .arg(given)
+                      .arg(plan.files.size())
+                      .arg(bytes));
+    return true;
+}
+
 void Session::tellProtection() {
     const cFTP::TlsInfo tls = ftp_.GetTlsInfo();
+    if (tls.ssh) {
+        if (tls.firstUse)
+            say(context_, QStringLiteral("ftp: primera conexión con el servidor SFTP %1: desde "
+                                         "ahora se confía en su clave de servidor (%2), huella "
+                                         "%3; si algún día presenta otra, se rechazará.")
+                              .arg(tls.server, tls.subject, tls.keyFingerprint));
+        return;
+    }
     if (!tls.encrypted) {
         say(context_, QStringLiteral("ftp: la conexión con %1 no está cifrada: el servidor no "
                                      "ofrece TLS, y el usuario, la contraseña y los archivos "
@@ -89,8 +164,14 @@ void Session::tellProtection() {
                           .arg(tls.server));
         return;
     }
-    if (tls.verified)
+    if (tls.verified) {
+        if (!tls.expiredOn.isEmpty())
+            say(context_, QStringLiteral("ftp: el certificado del servidor FTP %1 caducó el %2. "
+                                         "Se acepta porque su clave es la aceptada para él, "
+                                         "pero conviene que el administrador lo renueve.")
+                              .arg(tls.server, tls.expiredOn));
         return;
+    }
     say(context_,
         QStringLiteral("ftp: la conexión con %1 va cifrada, pero nada garantiza que el servidor "
                        "sea quien dice ser: ninguna autoridad del sistema avala su certificado "
@@ -191,6 +272,10 @@ bool Session::run(const FtpScriptLine& line, bool* failed) {
         say(context_, QStringLiteral("ftp: %1 bytes enviados.").arg(info.size()));
         return true;
     }
+    if (verb == QLatin1String("mkdir") || verb == QLatin1String("md"))
+        return makeFolder(line, failed);
+    if (verb == QLatin1String("mput"))
+        return putMany(line, failed);
     if (verb == QLatin1String("quit") || verb == QLatin1String("bye")) {
         ftp_.CloseConnection();
         return false;

@@ -1,6 +1,7 @@
 #include "ftp/FtpCertificateCheck.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 
 #include <curl/curl.h>
 #include <openssl/bio.h>
@@ -56,6 +57,18 @@ QString problemText(int error) {
     }
 }
 
+// The day the certificate ended, when it has; OpenSSL's verification stops at the first
+// problem (a self-signed certificate) and would never get to say so.
+QString expiryOf(X509* cert) {
+    const ASN1_TIME* notAfter = X509_get0_notAfter(cert);
+    tm end{};
+    if (!notAfter || X509_cmp_current_time(notAfter) >= 0 || ASN1_TIME_to_tm(notAfter, &end) != 1)
+        return {};
+    const QDateTime utc(QDate(end.tm_year + 1900, end.tm_mon + 1, end.tm_mday),
+                        QTime(end.tm_hour, end.tm_min, end.tm_sec), Qt::UTC);
+    return utc.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
 // Takes the place of OpenSSL's own verification of the server's chain.
 int verifyServer(X509_STORE_CTX* store, void* arg) {
     auto* check = static_cast<FtpCertificateCheck*>(arg);
@@ -66,8 +79,15 @@ int verifyServer(X509_STORE_CTX* store, void* arg) {
     FtpCertificateCheck::Seen seen;
     seen.keyFingerprint = keyFingerprint(leaf);
     seen.subject = subjectText(leaf);
-    if (!vouched)
-        seen.problem = problemText(X509_STORE_CTX_get_error(store));
+    seen.expiredOn = expiryOf(leaf);
+    if (!vouched) {
+        const int error = X509_STORE_CTX_get_error(store);
+        seen.problem = problemText(error);
+        if (!seen.expiredOn.isEmpty() && error != X509_V_ERR_CERT_HAS_EXPIRED)
+            seen.problem += QStringLiteral("; además, el certificado caducó");
+        if (!seen.expiredOn.isEmpty())
+            seen.problem += QStringLiteral(" el ") + seen.expiredOn;
+    }
     if (seen.keyFingerprint.isEmpty() || !check->judge(vouched, seen)) {
         X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
         return 0;

@@ -29,6 +29,8 @@ public:
         QString keyFingerprint; // SHA-256 of the public key (SubjectPublicKeyInfo), "AB:CD:..."
         QString subject;        // the certificate's subject, "CN=ftp.example.com"
         QString problem;        // why no authority vouches for it; empty when one does
+        QString expiredOn;      // "dd/MM/yyyy" when the certificate is past its end, which
+                                // is named even when the key itself is trusted
     };
 
     // A new session with `host`; `trustedKey` may be empty.

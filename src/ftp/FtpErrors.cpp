@@ -8,6 +8,8 @@ QString FtpErrors::systemMessage(quint32 code) {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
         return QStringLiteral("El sistema no puede encontrar el archivo especificado.");
+    case ERROR_ACCESS_DENIED:
+        return QStringLiteral("Acceso denegado.");
     case ERROR_INVALID_HANDLE:
         return QStringLiteral("No hay conexión con el servidor FTP.");
     case ERROR_WRITE_FAULT:
@@ -28,6 +30,8 @@ QString FtpErrors::systemMessage(quint32 code) {
         return QStringLiteral("La dirección URL no es válida.");
     case ERROR_INTERNET_NAME_NOT_RESOLVED:
         return QStringLiteral("No se puede resolver el nombre o la dirección del servidor.");
+    case ERROR_INTERNET_LOGIN_FAILURE:
+        return QStringLiteral("No se pudo iniciar sesión en el servidor.");
     case ERROR_INTERNET_OPERATION_CANCELLED:
         return QStringLiteral("Se canceló la operación.");
     case ERROR_INTERNET_CANNOT_CONNECT:

@@ -11,6 +11,7 @@ void FtpTlsSession::begin(const QString& host, int port, bool acceptUnverified) 
                                                     : host.toLower()) +
                    QLatin1Char(':') + QString::number(port);
     info_.trustedKey = FtpTrust::trustedKey(info_.server);
+    info_.offeredBefore = FtpTrust::offeredTls(info_.server);
     check_.begin(host, info_.trustedKey, acceptUnverified);
 }
 
@@ -21,7 +22,13 @@ void FtpTlsSession::install(CURL* curl) {
     check_.forgetRefusal();
 }
 
-void FtpTlsSession::noteLogin() {
+bool FtpTlsSession::mayFallBackToPlain() const {
+    return info_.trustedKey.isEmpty() && !info_.offeredBefore;
+}
+
+void FtpTlsSession::noteLogin(bool offered) {
+    if (offered)
+        FtpTrust::noteTlsOffered(info_.server);
     const FtpCertificateCheck::Seen& seen = check_.first();
     info_.encrypted = required_;
     info_.verified = seen.verdict == FtpCertificateCheck::Verdict::Authority ||
@@ -29,6 +36,7 @@ void FtpTlsSession::noteLogin() {
     info_.keyFingerprint = seen.keyFingerprint;
     info_.subject = seen.subject;
     info_.problem = seen.problem;
+    info_.expiredOn = seen.expiredOn;
 }
 
 bool FtpTlsSession::explainFailure(int curlCode, bool serverOfferedTls, quint32* code,
@@ -66,6 +74,11 @@ bool FtpTlsSession::explainFailure(int curlCode, bool serverOfferedTls, quint32*
                 .arg(server) +
             (info_.trustedKey.isEmpty()
                  ? QString()
-                 : QStringLiteral(" Se había aceptado su clave %1.").arg(info_.trustedKey));
+                 : QStringLiteral(" Se había aceptado su clave %1.").arg(info_.trustedKey)) +
+            (info_.offeredBefore
+                 ? QStringLiteral(" En conexiones anteriores ofrecía TLS: alguien entre este "
+                                  "equipo y el servidor puede estar quitándolo para leer la "
+                                  "contraseña.")
+                 : QString());
     return true;
 }

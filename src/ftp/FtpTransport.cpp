@@ -75,8 +75,9 @@ void FtpTransport::dropHandle() {
 }
 
 void FtpTransport::setServer(const QString& host, int port, const QString& user,
-                             const QString& password, bool activeMode) {
+                             const QString& password, bool activeMode, bool sftp) {
     host_ = host;
+    sftp_ = sftp;
     port_ = port;
     user_ = user.toUtf8();
     password_ = password.toUtf8();
@@ -95,8 +96,9 @@ QString FtpTransport::decode(const QByteArray& bytes) const {
 
 QByteArray FtpTransport::urlPath(const QString& absPath, bool folder) const {
     // "%2F" first makes the path absolute to libcurl, which then sends it whole in the
-    // command (no CWD walk), so the server's own folder never goes stale under us.
-    QByteArray path("%2F");
+    // command (no CWD walk), so the server's own folder never goes stale under us. An SFTP
+    // path is absolute as it stands.
+    QByteArray path(sftp_ ? "" : "%2F");
     const QStringList parts = absPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i)
@@ -112,9 +114,10 @@ void FtpTransport::prepare(const QByteArray& path) {
     curl_easy_reset(curl_);
     const QByteArray host =
         host_.contains(QLatin1Char(':')) ? QByteArray('[' + host_.toUtf8() + ']') : host_.toUtf8();
-    const QByteArray url = "ftp://" + host + ':' + QByteArray::number(port_) + '/' + path;
+    const QByteArray scheme = sftp_ ? "sftp" : "ftp";
+    const QByteArray url = scheme + "://" + host + ':' + QByteArray::number(port_) + '/' + path;
     curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, scheme.constData());
     curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.constData());
     curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.constData());
     curl_easy_setopt(curl_, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
@@ -131,7 +134,10 @@ void FtpTransport::prepare(const QByteArray& path) {
     curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &discard);
-    tls_.install(curl_);
+    if (sftp_)
+        ssh_.install(curl_);
+    else
+        tls_.install(curl_);
     errorBuffer_[0] = 0;
     replies_.clear();
     pendingLines_.clear();
@@ -188,13 +194,16 @@ int FtpTransport::runCommands(const QList<QByteArray>& commands) {
 }
 
 int FtpTransport::login() {
+    if (sftp_)
+        return sftpLogin();
     tls_.setRequired(true);
     int rc = loginOnce();
-    if (rc == CURLE_USE_SSL_FAILED && !serverOfferedTls() && tls_.info().trustedKey.isEmpty()) {
+    const bool offered = serverOfferedTls();
+    if (rc == CURLE_USE_SSL_FAILED && !offered && tls_.mayFallBackToPlain()) {
         tls_.setRequired(false);
         rc = loginOnce();
     }
-    tls_.noteLogin();
+    tls_.noteLogin(offered);
     if (rc == CURLE_OK)
         readFeatures();
     return rc;
@@ -203,6 +212,65 @@ int FtpTransport::login() {
 // The login, then what the server offers ("*": a server without FEAT is fine).
 int FtpTransport::loginOnce() {
     return runCommands({QByteArrayLiteral("*FEAT")});
+}
+
+// One attempt for each way to log in, until the server takes one; a refused host key or a
+// server out of reach ends them at once.
+int FtpTransport::sftpLogin() {
+    int rc = CURLE_LOGIN_DENIED;
+    for (int attempt = 0; attempt < ssh_.attempts(); ++attempt) {
+        ssh_.setAttempt(attempt);
+        rc = runCommands({});
+        if (rc != CURLE_LOGIN_DENIED)
+            break;
+    }
+    ssh_.noteLogin();
+    return rc;
+}
+
+bool FtpTransport::explainFailure(int curlCode, quint32* code, QString* message) const {
+    if (sftp_)
+        return ssh_.explainFailure(curlCode, curlError(), code, message);
+    return tls_.explainFailure(curlCode, serverOfferedTls(), code, message);
+}
+
+// libcurl reads an SFTP command's paths as a shell would: quoted, with \ and \" inside.
+QByteArray FtpTransport::sftpArgument(const QString& absPath) const {
+    QByteArray bytes = encode(absPath);
+    bytes.replace('\\', "\\\\");
+    bytes.replace('"', "\\\"");
+    return '"' + bytes + '"';
+}
+
+int FtpTransport::pathCommand(const char* ftpVerb, const char* sftpVerb, const QString& absPath) {
+    if (sftp_)
+        return runCommands({QByteArray(sftpVerb) + ' ' + sftpArgument(absPath)});
+    return runCommands({QByteArray(ftpVerb) + ' ' + encode(absPath)});
+}
+
+int FtpTransport::rename(const QString& fromAbs, const QString& toAbs) {
+    if (sftp_)
+        return runCommands({"rename " + sftpArgument(fromAbs) + ' ' + sftpArgument(toAbs)});
+    return runCommands({"RNFR " + encode(fromAbs), "RNTO " + encode(toAbs)});
+}
+
+int FtpTransport::removeFile(const QString& absPath) {
+    return pathCommand("DELE", "rm", absPath);
+}
+
+int FtpTransport::makeDir(const QString& absPath) {
+    return pathCommand("MKD", "mkdir", absPath);
+}
+
+int FtpTransport::removeDir(const QString& absPath) {
+    return pathCommand("RMD", "rmdir", absPath);
+}
+
+bool FtpTransport::failedAsMissing(int curlCode) const {
+    if (sftp_)
+        return curlCode == CURLE_REMOTE_FILE_NOT_FOUND;
+    const int reply = replies_.isEmpty() ? 0 : replies_.last().code;
+    return reply == 550 || reply == 501 || reply == 450;
 }
 
 void FtpTransport::readFeatures() {
@@ -262,11 +330,12 @@ qint64 FtpTransport::uploadedBytes() const {
 int FtpTransport::list(const QString& absDir, QList<FtpListParser::Entry>* entries) {
     prepare(urlPath(absDir, true));
     FtpStreams::Listing listing;
-    listing.mlsd = mlsd_;
+    listing.mlsd = mlsd_ && !sftp_;
     listing.nowUtc = QDateTime::currentDateTimeUtc();
     listing.entries = entries;
     listing.decode = [this](const QByteArray& bytes) { return decode(bytes); };
-    curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, mlsd_ ? "MLSD" : "LIST");
+    if (!sftp_)
+        curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, mlsd_ ? "MLSD" : "LIST");
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &FtpStreams::Listing::write);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &listing);
     const int rc = perform();
@@ -279,9 +348,13 @@ int FtpTransport::upload(const QString& absPath, FtpStreams::Upload* upload) {
     prepare(urlPath(absPath, false));
     // The type goes to the server right before STOR, because libcurl is told "binary"
     // (so that it leaves the bytes alone) and would otherwise skip a TYPE it thinks set.
+    // SFTP knows no transfer type: the bytes go as they are.
+    if (sftp_)
+        upload->ascii = false;
     SList type;
     type.append(typeCommand(upload->ascii));
-    curl_easy_setopt(curl_, CURLOPT_PREQUOTE, type.list);
+    if (!sftp_)
+        curl_easy_setopt(curl_, CURLOPT_PREQUOTE, type.list);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
     if (!upload->ascii)
         curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload->total));
@@ -298,10 +371,12 @@ int FtpTransport::download(const QString& absPath, bool ascii, FtpStreams::Downl
     // An ASCII upload leaves the server in TYPE A behind libcurl's back: say it again.
     SList type;
     type.append(typeCommand(ascii));
-    curl_easy_setopt(curl_, CURLOPT_PREQUOTE, type.list);
+    if (!sftp_) {
+        curl_easy_setopt(curl_, CURLOPT_PREQUOTE, type.list);
+        curl_easy_setopt(curl_, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
+    }
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &FtpStreams::Download::write);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, download);
-    curl_easy_setopt(curl_, CURLOPT_TRANSFERTEXT, ascii ? 1L : 0L);
     curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, stalledSeconds);
     return perform();

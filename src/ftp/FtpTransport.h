@@ -2,6 +2,7 @@
 
 #include "ftp/FtpListParser.h"
 #include "ftp/FtpTlsSession.h"
+#include "ftp/SftpSession.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,11 +18,15 @@ struct Upload;
 struct Download;
 } // namespace FtpStreams
 
-// One FTP login over libcurl's easy handle. Each request is a transfer of its own, with its
+// One FTP or SFTP login over libcurl's easy handle. Each request is a transfer of its own, with its
 // own commands and path, on the connection libcurl keeps in the handle's cache; the transport
 // keeps the server's replies to the latest request, what the server announced at the login,
 // and the encoding of names that follows from it. Requests give libcurl's code (Ok when they
 // succeeded); turning a failure into the session's error is the caller's part.
+//
+// SFTP (libcurl over libssh2) takes the same requests: the commands that change the server
+// (rename, delete, folders) are said once here in both tongues, listings come in the form of
+// "ls -l", names are always UTF-8, and there is no transfer type.
 class FtpTransport {
 public:
     static constexpr int Ok = 0; // CURLE_OK
@@ -44,12 +49,20 @@ public:
 
     // Where the next login goes. Names travel as UTF-8 until the server says otherwise.
     void setServer(const QString& host, int port, const QString& user, const QString& password,
-                   bool activeMode);
+                   bool activeMode, bool sftp);
+    bool isSftp() const { return sftp_; }
     FtpTlsSession& tls() { return tls_; }
     const FtpTlsSession& tls() const { return tls_; }
+    SftpSession& ssh() { return ssh_; }
+    // How the login is protected, TLS or SSH alike.
+    const FtpTlsInfo& security() const { return sftp_ ? ssh_.info() : tls_.info(); }
+    // For a request that failed with libcurl's `curlCode`: the error number and text when TLS
+    // or SSH can say why; false when the general mapping must do.
+    bool explainFailure(int curlCode, quint32* code, QString* message) const;
     // Logs in, then reads what the server offers (FEAT), which chooses the listing command
     // and the encoding of names. Over TLS first; only a server that turns AUTH down gets plain
-    // FTP, and never one whose key was trusted: that would be a downgrade, not an old server.
+    // FTP, and never one whose key was trusted or that offered TLS before: that would be a
+    // downgrade, not an old server.
     int login();
     // The folder the login landed in, as the server named it; empty when it did not say.
     QString entryPath() const;
@@ -62,6 +75,13 @@ public:
 
     // Sends `commands` on the control connection, with no transfer.
     int runCommands(const QList<QByteArray>& commands);
+    // The commands that change the server, on absolute paths.
+    int rename(const QString& fromAbs, const QString& toAbs);
+    int removeFile(const QString& absPath);
+    int makeDir(const QString& absPath);
+    int removeDir(const QString& absPath);
+    // Whether the request failed because its path does not exist.
+    bool failedAsMissing(int curlCode) const;
     // Lists the folder `absDir` (MLSD when the server has it, LIST otherwise); the entries
     // received before a break are kept.
     int list(const QString& absDir, QList<FtpListParser::Entry>* entries);
@@ -89,6 +109,9 @@ private:
     void prepare(const QByteArray& urlPath);
     int perform();
     int loginOnce();
+    int sftpLogin();
+    int pathCommand(const char* ftpVerb, const char* sftpVerb, const QString& absPath);
+    QByteArray sftpArgument(const QString& absPath) const;
     void readFeatures();
     QByteArray urlPath(const QString& absPath, bool folder) const;
     void onHeaderLine(const QByteArray& line);
@@ -101,7 +124,9 @@ private:
     QByteArray user_;
     QByteArray password_;
     bool activeMode_ = false;
+    bool sftp_ = false;
     FtpTlsSession tls_;
+    SftpSession ssh_;
     bool utf8_ = true;
     bool mlsd_ = false;
 

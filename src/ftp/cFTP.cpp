@@ -32,6 +32,8 @@ QString pathOf257(const QString& text) {
     return path;
 }
 
+const QString kSftpScheme = QStringLiteral("sftp://");
+
 // "host", "host:port", "[v6]" or "[v6]:port"; false for anything else.
 bool parseServer(const QString& server, QString* host, int* port) {
     *host = server;
@@ -53,6 +55,10 @@ bool parseServer(const QString& server, QString* host, int* port) {
 }
 
 } // namespace
+
+bool cFTP::IsSftpServer(const QString& server) {
+    return server.trimmed().startsWith(kSftpScheme, Qt::CaseInsensitive);
+}
 
 cFTP::cFTP(QObject* parent) : QObject(parent) {
     ensureHandle();
@@ -81,7 +87,7 @@ void cFTP::ReportFTPError(quint32 code, const QString& label, const QString& mes
 void cFTP::reportCurlError(int curlCode, const QString& label) {
     quint32 code = 0;
     QString text;
-    if (transport_.tls().explainFailure(curlCode, transport_.serverOfferedTls(), &code, &text)) {
+    if (transport_.explainFailure(curlCode, &code, &text)) {
         ReportFTPError(code, label, text);
         return;
     }
@@ -140,12 +146,7 @@ QString cFTP::absolute(const QString& remote) const {
 }
 
 bool cFTP::runCommands(const QList<QByteArray>& commands, const QString& label) {
-    const int rc = transport_.runCommands(commands);
-    if (rc != FtpTransport::Ok) {
-        reportCurlError(rc, label);
-        return false;
-    }
-    return true;
+    return succeeded(transport_.runCommands(commands), label);
 }
 
 // Where a CWD landed, from the server's answer to the PWD after it.
@@ -167,15 +168,23 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     if (!ensureHandle())
         return false;
 
+    QString server = sServer.trimmed();
+    const bool sftp = IsSftpServer(server);
+    if (sftp)
+        server = server.mid(kSftpScheme.size());
     QString host;
-    int port = 21;
-    if (!parseServer(sServer.trimmed(), &host, &port)) {
+    int port = sftp ? 22 : 21;
+    if (!parseServer(server, &host, &port)) {
         ReportFTPError(ERROR_INTERNET_INVALID_URL, label);
         return false;
     }
 
-    transport_.setServer(host, port, sUser, sPassword, !(connectionFlags_ & INTERNET_FLAG_PASSIVE));
-    transport_.tls().begin(host, port, acceptUnverified_);
+    transport_.setServer(host, port, sUser, sPassword, !(connectionFlags_ & INTERNET_FLAG_PASSIVE),
+                         sftp);
+    if (sftp)
+        transport_.ssh().begin(host, port, sUser, !sPassword.isEmpty(), acceptUnverified_);
+    else
+        transport_.tls().begin(host, port, acceptUnverified_);
     const int rc = transport_.login();
     if (rc != FtpTransport::Ok) {
         reportCurlError(rc, label);
@@ -203,6 +212,9 @@ QString cFTP::GetFTPDirectory() {
     const QString label = QStringLiteral("FtpGetCurrentDirectory");
     if (!requireConnection(label) || !checkPath(currentDir_, label))
         return {};
+    // SFTP has no current folder of the server's: ours is the one.
+    if (transport_.isSftp())
+        return currentDir_;
     // CWD first: after a reconnect the server would be back in the login folder.
     if (!runCommands({"CWD " + transport_.encode(currentDir_), QByteArrayLiteral("PWD")}, label) ||
         !takeFolderFromReply(label))
@@ -218,6 +230,8 @@ bool cFTP::SetFTPDirectory(const QString& sDir) {
         ReportFTPError(ERROR_INVALID_PARAMETER, label);
         return false;
     }
+    if (transport_.isSftp())
+        return enterSftpFolder(sDir, label);
     // The server resolves the name (".." and links included) and says where it landed.
     QList<QByteArray> commands;
     if (!sDir.startsWith(QLatin1Char('/')))
@@ -227,32 +241,52 @@ bool cFTP::SetFTPDirectory(const QString& sDir) {
     return runCommands(commands, label) && takeFolderFromReply(label);
 }
 
+// The folder `sDir` leads to from the current one, if the server lists it: SFTP resolves
+// names on our side, ".." included.
+bool cFTP::enterSftpFolder(const QString& sDir, const QString& label) {
+    const QString target = QDir::cleanPath(absolute(sDir));
+    QList<FtpListParser::Entry> entries;
+    int rc = FtpTransport::Ok;
+    if (listFolder(target, &entries, &rc) != ListResult::Ok) {
+        reportCurlError(rc, label);
+        return false;
+    }
+    currentDir_ = target.isEmpty() ? QStringLiteral("/") : target;
+    return true;
+}
+
+bool cFTP::succeeded(int curlCode, const QString& label) {
+    if (curlCode == FtpTransport::Ok)
+        return true;
+    reportCurlError(curlCode, label);
+    return false;
+}
+
 bool cFTP::RenameFTPFile(const QString& sExisting, const QString& sNewName) {
     const QString label = QStringLiteral("RenameFTPFile");
     if (!requireConnection(label) || !checkPath(sExisting, label) || !checkPath(sNewName, label))
         return false;
-    return runCommands({"RNFR " + transport_.encode(absolute(sExisting)),
-                        "RNTO " + transport_.encode(absolute(sNewName))},
-                       label);
+    return succeeded(transport_.rename(absolute(sExisting), absolute(sNewName)), label);
 }
 
 // A command that takes one remote name.
-bool cFTP::commandOn(const QByteArray& verb, const QString& path, const QString& label) {
+bool cFTP::commandOn(int (FtpTransport::*command)(const QString&), const QString& path,
+                     const QString& label) {
     if (!requireConnection(label) || !checkPath(path, label))
         return false;
-    return runCommands({verb + ' ' + transport_.encode(absolute(path))}, label);
+    return succeeded((transport_.*command)(absolute(path)), label);
 }
 
 bool cFTP::CreateFTPDirectory(const QString& sDirectory) {
-    return commandOn("MKD", sDirectory, QStringLiteral("CreateFTPDirectory"));
+    return commandOn(&FtpTransport::makeDir, sDirectory, QStringLiteral("CreateFTPDirectory"));
 }
 
 bool cFTP::RemoveFTPDirectory(const QString& sDirectory) {
-    return commandOn("RMD", sDirectory, QStringLiteral("RemoveFTPDirectory"));
+    return commandOn(&FtpTransport::removeDir, sDirectory, QStringLiteral("RemoveFTPDirectory"));
 }
 
 bool cFTP::DeleteFTPFile(const QString& sRemote) {
-    return commandOn("DELE", sRemote, QStringLiteral("DeleteFTPFile"));
+    return commandOn(&FtpTransport::removeFile, sRemote, QStringLiteral("DeleteFTPFile"));
 }
 
 cFTP::ListResult cFTP::listFolder(const QString& absDir, QList<FtpListParser::Entry>* entries,
@@ -317,10 +351,8 @@ qint64 cFTP::GetFTPFileSize(const QString& sFile) {
     QList<FtpListParser::Entry> entries;
     int rc = FtpTransport::Ok;
     if (listFolder(dir, &entries, &rc) != ListResult::Ok) {
-        const QList<FtpTransport::Reply>& replies = transport_.replies();
-        const int reply = replies.isEmpty() ? 0 : replies.last().code;
         // The folder itself is missing: no such file either.
-        if (reply == 550 || reply == 501 || reply == 450)
+        if (transport_.failedAsMissing(rc))
             return -1;
         reportCurlError(rc, label);
         return -2;

@@ -22,8 +22,11 @@
 // such as "530 Authentication failed.".
 //
 // The server text of OpenConnection may carry a port ("host:port", "[::1]:2121"); port 21
-// otherwise. Transfers run in passive mode (EPSV, then PASV) unless SetModeActive was called
-// before OpenConnection.
+// otherwise. Written "sftp://host" or "sftp://host:port" it names an SFTP server (port 22
+// unless given): the same operations then run over SSH (see SftpSession), with the server's
+// host key trusted on first use where SetAcceptUnverifiedCertificates(true) allows it, and
+// the login by password or, with an empty password, by the user's own SSH keys. Transfers run in
+// passive mode (EPSV, then PASV) unless SetModeActive was called before OpenConnection.
 //
 // A server that offers TLS (AUTH TLS) is only ever spoken to over TLS, control and data
 // connections alike; one that does not gets plain FTP. Whether its certificate is accepted
@@ -50,6 +53,8 @@ public:
     using TlsInfo = FtpTlsInfo;
 
     explicit cFTP(QObject* parent = nullptr);
+    // Whether the server text names an SFTP server ("sftp://host[:port]").
+    static bool IsSftpServer(const QString& server);
     ~cFTP() override;
 
     // The entries of the latest listing (an empty list when there was none).
@@ -92,7 +97,7 @@ public:
     quint32 GetLastErrorCode() const { return lastErrorCode_; }
     QString GetLastResponse() const { return transport_.lastReply(); }
     bool IsConnected() const { return connected_; }
-    TlsInfo GetTlsInfo() const { return transport_.tls().info(); }
+    TlsInfo GetTlsInfo() const { return transport_.security(); }
 
 signals:
     void FileTransferProgress(qint64 lCurrentBytes, qint64 lTotalBytes);
@@ -106,7 +111,10 @@ private:
     bool checkPath(const QString& path, const QString& label);
     bool readyFor(const QString& path, const QString& label);
     bool runCommands(const QList<QByteArray>& commands, const QString& label);
-    bool commandOn(const QByteArray& verb, const QString& path, const QString& label);
+    bool succeeded(int curlCode, const QString& label);
+    bool commandOn(int (FtpTransport::*command)(const QString&), const QString& path,
+                   const QString& label);
+    bool enterSftpFolder(const QString& sDir, const QString& label);
     bool takeFolderFromReply(const QString& label);
     QString absolute(const QString& remote) const;
 

@@ -81,6 +81,7 @@ private:
     bool readSelection();
     void buildScript();
     void buildCopyLines();
+    void buildUploadLines();
     bool writeSourceList();
     bool registerTasks();
 
@@ -96,7 +97,8 @@ private:
 void Generation::run() {
     if (!load())
         return;
-    if (v_.tipoCopia == QLatin1String("CD") && !makeDatedFolder())
+    // A server's dated folder is made by each run, on the server.
+    if (v_.tipoCopia == QLatin1String("CD") && !v_.ftp && !makeDatedFolder())
         return;
     if (!readSelection())
         return;
@@ -174,6 +176,10 @@ void Generation::buildScript() {
 void Generation::buildCopyLines() {
     const QString switches = QStringLiteral(" /e /R /Y");
     if (v_.tipoCopia == QLatin1String("CR") || v_.tipoCopia == QLatin1String("CD")) {
+        if (v_.ftp) {
+            buildUploadLines();
+            return;
+        }
         QString target = AgregaBarra(v_.scriptDestino);
         if (v_.tipoCopia == QLatin1String("CD"))
             target += v_.carpetaFechada;
@@ -196,6 +202,24 @@ void Generation::buildCopyLines() {
                       switches);
     }
     script_.plain(QStringLiteral("DEL ") + archive + QLatin1Char(' '));
+}
+
+// XCOPY cannot reach a server: the selection goes up through ftp.exe, in the session that
+// sends archives, each entry as XCOPY would have copied it into the remote folder (the dated
+// copy into a new dated folder there).
+void Generation::buildUploadLines() {
+    if (v_.tipoCopia == QLatin1String("CD")) {
+        ftp_.plain(QStringLiteral("mkdir ") + v_.carpetaFechada);
+        ftp_.plain(QStringLiteral("cd ") + v_.carpetaFechada);
+    }
+    for (const SelectionList::Entry& entry : std::as_const(entries_)) {
+        const QString source = entry.path.contains(QLatin1Char(' '))
+                                   ? QLatin1Char('"') + entry.path + QLatin1Char('"')
+                                   : entry.path;
+        ftp_.plain(QStringLiteral("mput ") + source + QStringLiteral(" /e"));
+    }
+    ftp_.plain(QStringLiteral("quit "));
+    script_.plain(QStringLiteral("ftp.exe -n -i -s:") + files_.ftpCommandsInScript());
 }
 
 bool Generation::writeSourceList() {

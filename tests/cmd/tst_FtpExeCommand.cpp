@@ -1,6 +1,7 @@
 #include "cmd/FtpExeCommand.h"
 
 #include "support/FtpServer.h"
+#include "support/SshServer.h"
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
 
@@ -37,6 +38,8 @@ private slots:
     void failuresStopWithOneClearLine();
     void asciiAndBinaryTransfers_data();
     void asciiAndBinaryTransfers();
+    void mputSendsFoldersAsXcopyWould_data();
+    void mputSendsFoldersAsXcopyWould();
 };
 
 void tst_FtpExeCommand::putsTheArchive() {
@@ -181,6 +184,80 @@ void tst_FtpExeCommand::asciiAndBinaryTransfers() {
         {QStringLiteral("-s:") + home.file(QStringLiteral("Datos/t_comandos.txt"))}, home.datos());
     QVERIFY2(run.ok, qPrintable(run.errors.join(QLatin1Char('\n'))));
     QCOMPARE(readFile(serverRoot.filePath(QStringLiteral("notas.txt"))), expected);
+}
+
+void tst_FtpExeCommand::mputSendsFoldersAsXcopyWould_data() {
+    QTest::addColumn<bool>("sftp");
+    QTest::newRow("FTP server") << false;
+    QTest::newRow("SFTP server") << true;
+}
+
+void tst_FtpExeCommand::mputSendsFoldersAsXcopyWould() {
+    QFETCH(bool, sftp);
+    if (const QString why = SshServer::unavailable(); sftp && !why.isEmpty())
+        QSKIP(qPrintable(why));
+    TestHome home;
+    qputenv("HOME", QFile::encodeName(home.root()));
+    // What a "Copia de Datos" selects: a folder with spaces, its subfolders (one empty, one
+    // hidden file) and a file of its own elsewhere.
+    const QString source = home.file(QStringLiteral("Mis datos"));
+    writeFile(source + QStringLiteral("/a.txt"), "uno");
+    writeFile(source + QStringLiteral("/b c.txt"), "dos");
+    writeFile(source + QStringLiteral("/.oculto"), "tres");
+    writeFile(source + QStringLiteral("/sub/d.bin"), randomBytes(300 * 1024 + 7));
+    QVERIFY(QDir(source).mkpath(QStringLiteral("sub/vacia")));
+    writeFile(home.file(QStringLiteral("otro/solo.txt")), "cuatro");
+
+    QTemporaryDir ftpRoot;
+    FtpServer ftpServer(ftpRoot.path());
+    SshServer sshServer;
+    QString remoteRoot, address, user, password, folder;
+    if (sftp) {
+        QVERIFY2(sshServer.start(), qPrintable(sshServer.errorString()));
+        remoteRoot = sshServer.root();
+        address = sshServer.address();
+        user = sshServer.user();
+        password = sshServer.password();
+        folder = remoteRoot + QStringLiteral("/copias");
+    } else {
+        QVERIFY2(ftpServer.start(), qPrintable(ftpServer.errorString()));
+        remoteRoot = ftpRoot.path();
+        address = ftpServer.address();
+        user = ftpServer.user();
+        password = ftpServer.password();
+        folder = QStringLiteral("/copias");
+    }
+    QVERIFY(QDir(remoteRoot).mkpath(QStringLiteral("copias")));
+    if (sftp)
+        QVERIFY(sshServer.handOver());
+    // The lines the generator writes for a dated copy to a server.
+    home.write(
+        QStringLiteral("Datos/x_comandos.txt"),
+        ansiLines({QStringLiteral("ftp"), QStringLiteral("open ") + address,
+                   QStringLiteral("user %1 %2").arg(user, password), QStringLiteral("cd ") + folder,
+                   QStringLiteral("binary "), QStringLiteral("mkdir x_BCK_05032024"),
+                   QStringLiteral("cd x_BCK_05032024"),
+                   QStringLiteral("mput \"") + source + QStringLiteral("/*.*\" /e"),
+                   QStringLiteral("mput ") + home.file(QStringLiteral("otro/solo.txt")) +
+                       QStringLiteral(" /e"),
+                   QStringLiteral("quit ")}));
+
+    QMap<QString, QString> expected = folderSnapshot(source);
+    expected.insert(folderSnapshot(home.file(QStringLiteral("otro"))));
+    const QString dated = remoteRoot + QStringLiteral("/copias/x_BCK_05032024");
+    // Twice: a second run of the day finds its dated folder and the files there.
+    for (int round = 0; round < 2; ++round) {
+        const Run run = runFtpExe(
+            {QStringLiteral("-n"), QStringLiteral("-i"), QStringLiteral("-s:x_comandos.txt")},
+            home.datos());
+        QVERIFY2(run.ok, qPrintable((run.output + run.errors).join(QLatin1Char('\n'))));
+        QCOMPARE(folderSnapshot(dated), expected);
+        // Each file reported as a put, and none left under its part name.
+        QCOMPARE(run.output.filter(QStringLiteral("ftp> put ")).size(), 5);
+        QCOMPARE(run.output.filter(QStringLiteral(" bytes enviados.")).size(), 7);
+        for (const QString& line : run.output)
+            QVERIFY2(!line.contains(password), qPrintable(line));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FtpExeCommand)

@@ -544,6 +544,9 @@ void tst_FrmBckNew::datosvalidos_data() {
         << ftp << texts({" ", "", "x", ""}) << false << false << user << info;
     QTest::newRow("FTP, password missing")
         << ftp << texts({"s", "u", "", ""}) << false << false << password << info;
+    QTest::newRow("SFTP, no password: the user's SSH key logs in")
+        << ftp << texts({"sftp://copias.ejemplo", "u", "", ""}) << false << false << QString()
+        << 0;
     QTest::newRow("FTP, blanks pass every field")
         << ftp << texts({" ", " ", " ", ""}) << false << false << QString() << 0;
     QTest::newRow("FTP, password and account missing: password only")

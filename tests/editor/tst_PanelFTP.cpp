@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedOperator.h"
+#include "support/SshServer.h"
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
 #include "support/VsftpdServer.h"
@@ -180,6 +181,7 @@ private slots:
     void loadedFtpDefinitionKeepsPanelHidden();
     void silentServerKeepsWindowResponsive();
     void tlsServerTrustedOnceThenOnlyItsKey();
+    void sftpHostKeyAskedOnceThenOnlyItsKey();
 
 private:
     std::unique_ptr<TestHome> home_;
@@ -554,6 +556,65 @@ void tst_PanelFTP::tlsServerTrustedOnceThenOnlyItsKey() {
     QCOMPARE(operator_->messages().size(), 1);
     QVERIFY(PanelFTP::session()->IsConnected());
     QCOMPARE(FtpTrust::trustedKey(server.address()), newKey);
+}
+
+void tst_PanelFTP::sftpHostKeyAskedOnceThenOnlyItsKey() {
+    if (const QString why = SshServer::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    SshServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    writeFile(server.root() + QStringLiteral("/remota.txt"), "hola", fileTime_);
+    const QString key = server.hostKeyFingerprint();
+    // The client's own SSH key, in a home of the test's.
+    QTemporaryDir clientHome;
+    qputenv("HOME", QFile::encodeName(clientHome.path()));
+    qunsetenv("SSH_AUTH_SOCK");
+    QString why;
+    const QString clientKey = clientHome.filePath(QStringLiteral(".ssh/id_ed25519"));
+    QVERIFY2(makeSshKey(clientKey, QStringLiteral("ed25519"), &why), qPrintable(why));
+    QVERIFY(server.authorize(clientKey + QStringLiteral(".pub")));
+    QVERIFY(openPanel());
+
+    // Asked with the fingerprint; not trusted: no connection, nothing kept.
+    operator_->queueAnswer(Operator::No);
+    connectWith(server.address(), server.user(), server.password());
+    QCOMPARE(operator_->messages().size(), 1);
+    const ScriptedOperator::Call question = operator_->messages().first();
+    QCOMPARE(question.buttons, Operator::Buttons::YesNo);
+    QVERIFY2(question.text.contains(key) && question.text.contains(server.keyName()),
+             qPrintable(question.text));
+    QVERIFY(!PanelFTP::session()->IsConnected());
+    QVERIFY(FtpTrust::trustedHostKey(server.keyName()).isEmpty());
+
+    // Trusted: connected, the login's folder listed, the key kept.
+    operator_->clear();
+    operator_->queueAnswer(Operator::Yes);
+    connectWith(server.address(), server.user(), server.password());
+    QCOMPARE(operator_->messages().size(), 1);
+    QVERIFY(PanelFTP::session()->IsConnected());
+    QCOMPARE(host_->names(), (QStringList{QStringLiteral(".."), QStringLiteral("remota.txt")}));
+    QCOMPARE(host_->field("DirFTP")->text(), QDir(server.root()).canonicalPath());
+    QCOMPARE(FtpTrust::trustedHostKey(server.keyName()), key);
+
+    // With no password the user's key logs in, and a known server asks nothing.
+    operator_->clear();
+    connectWith(server.address(), server.user(), QString());
+    QVERIFY2(operator_->messages().isEmpty(), qPrintable(operator_->messages().value(0).text));
+    QVERIFY(PanelFTP::session()->IsConnected());
+
+    // Another key on the same server: refused, both keys named, the trusted one kept.
+    QVERIFY2(server.restartWithNewKey(), qPrintable(server.errorString()));
+    const QString newKey = server.hostKeyFingerprint();
+    operator_->clear();
+    operator_->queueAnswer(Operator::No);
+    connectWith(server.address(), server.user(), server.password());
+    QCOMPARE(operator_->messages().size(), 1);
+    const QString refusal = operator_->messages().first().text;
+    QVERIFY2(refusal.startsWith(QStringLiteral("No se pudo conectar")) && refusal.contains(key) &&
+                 refusal.contains(newKey),
+             qPrintable(refusal));
+    QVERIFY(!PanelFTP::session()->IsConnected());
+    QCOMPARE(FtpTrust::trustedHostKey(server.keyName()), key);
 }
 
 QTEST_MAIN(tst_PanelFTP)

@@ -1,3 +1,4 @@
 tarvex_add_test(tst_cFTP SOURCES ${TEST_DIR}/tst_cFTP.cpp LIBS tarvex_core)
 tarvex_add_test(tst_cDirList SOURCES ${TEST_DIR}/tst_cDirList.cpp LIBS tarvex_core)
 tarvex_add_test(tst_FtpListParser SOURCES ${TEST_DIR}/tst_FtpListParser.cpp LIBS tarvex_core)
+tarvex_add_test(tst_Sftp SOURCES ${TEST_DIR}/tst_Sftp.cpp LIBS tarvex_core)

@@ -4,11 +4,16 @@
 
 #include "support/FtpServer.h"
 #include "support/RecordingProxy.h"
+#include "support/ServerProcess.h"
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
 #include "support/VsftpdServer.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +37,66 @@ public:
     ~Authorities() { qunsetenv("SSL_CERT_FILE"); }
 };
 
+// ftp.exe carrying out a command file that puts copia.rar from the data folder to `address`.
+struct ScriptRun {
+    bool ok = false;
+    QStringList output;
+    QStringList errors;
+    QString all() const { return (output + errors).join(QLatin1Char('\n')); }
+};
+
+ScriptRun putArchive(const TestHome& home, const QString& address, const QString& user,
+                     const QString& password) {
+    home.write(
+        QStringLiteral("Datos/copia_comandos.txt"),
+        ansiLines({QStringLiteral("open ") + address,
+                   QStringLiteral("user %1 %2").arg(user, password), QStringLiteral("binary"),
+                   QStringLiteral("put copia.rar"), QStringLiteral("quit")}));
+    ScriptRun run;
+    ScriptContext context;
+    context.currentDir = home.datos();
+    context.output = [&run](const QString& line) { run.output << line; };
+    context.error = [&run](const QString& line) { run.errors << line; };
+    run.ok = ftpExeCommand(
+        {QStringLiteral("-n"), QStringLiteral("-i"), QStringLiteral("-s:copia_comandos.txt")},
+        context);
+    return run;
+}
+
+// strip_tls_proxy.py: a man in the middle that passes the control connection through, or
+// takes TLS out of it.
+class StrippingProxy {
+public:
+    explicit StrippingProxy(quint16 target) {
+        mode(false);
+        const QByteArray source = qgetenv("TARVEX_SOURCE_DIR");
+        const QString script =
+            source.isEmpty()
+                ? QFileInfo(QString::fromUtf8(__FILE__))
+                      .dir()
+                      .filePath(QStringLiteral("strip_tls_proxy.py"))
+                : QFile::decodeName(source) + QStringLiteral("/tests/ftp/strip_tls_proxy.py");
+        process_.start(QStringLiteral("/usr/bin/python3"),
+                       {script, QString::number(target), files_.filePath(QStringLiteral("mode")),
+                        files_.filePath(QStringLiteral("log"))});
+        if (process_.waitForReadyRead(10000))
+            port_ = quint16(process_.readLine().trimmed().toUInt());
+    }
+    ~StrippingProxy() { stopServerProcess(process_); }
+    quint16 port() const { return port_; }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    void mode(bool strip) {
+        writeFile(files_.filePath(QStringLiteral("mode")), strip ? "strip" : "pass");
+    }
+    // What the clients sent so far.
+    QByteArray sent() const { return readFile(files_.filePath(QStringLiteral("log"))); }
+
+private:
+    QTemporaryDir files_;
+    QProcess process_;
+    quint16 port_ = 0;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Trust)
@@ -48,6 +113,10 @@ private slots:
     void certificateIsJudgedBeforeTheLogin();
     void scriptRunTranscriptAndWire_data();
     void scriptRunTranscriptAndWire();
+    void expiredCertificateIsNamed_data();
+    void expiredCertificateIsNamed();
+    void tlsOfferedOnceIsRequiredAfter_data();
+    void tlsOfferedOnceIsRequiredAfter();
 
 private:
     std::unique_ptr<TestHome> home_;
@@ -240,6 +309,93 @@ void tst_FtpTls::scriptRunTranscriptAndWire() {
     for (QString part : notice)
         QVERIFY2(notices.first().contains(part.replace(QStringLiteral("%KEY%"), key)),
                  qPrintable(notices.first()));
+}
+
+void tst_FtpTls::expiredCertificateIsNamed_data() {
+    QTest::addColumn<Trust>("trusted");
+    QTest::newRow("key not trusted") << Trust::None;
+    QTest::newRow("key trusted") << Trust::ServerKey;
+}
+
+void tst_FtpTls::expiredCertificateIsNamed() {
+    QFETCH(Trust, trusted);
+    if (const QString why = VsftpdServer::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    VsftpdServer server;
+    QVERIFY2(server.start(VsftpdServer::Certificate::Expired), qPrintable(server.errorString()));
+    trust(trusted, server.address(), server.keyFingerprint());
+    const QString expired =
+        QStringLiteral("caducó el ") + QDateTime(QDate(2020, 1, 2), QTime(0, 0), Qt::UTC)
+                                           .toLocalTime()
+                                           .toString(QStringLiteral("dd/MM/yyyy"));
+
+    // The panel's connection: refused and put to the operator, or taken by its key.
+    cFTP ftp;
+    const bool connected = ftp.OpenConnection(server.address(), server.user(), server.password());
+    QCOMPARE(connected, trusted == Trust::ServerKey);
+    if (!connected)
+        QVERIFY2(ftp.GetLastErrorMessage().contains(expired),
+                 qPrintable(ftp.GetLastErrorMessage()));
+    QVERIFY2(ftp.GetTlsInfo().problem.contains(expired) || trusted == Trust::ServerKey,
+             qPrintable(ftp.GetTlsInfo().problem));
+    QVERIFY(!ftp.GetTlsInfo().expiredOn.isEmpty());
+
+    // A run goes on, and its transcript says the certificate expired either way.
+    home_->write(QStringLiteral("Datos/copia.rar"), randomBytes(1000));
+    const ScriptRun run = putArchive(*home_, server.address(), server.user(), server.password());
+    QVERIFY2(run.ok, qPrintable(run.all()));
+    QCOMPARE(run.output.filter(expired).size(), 1);
+}
+
+void tst_FtpTls::tlsOfferedOnceIsRequiredAfter_data() {
+    QTest::addColumn<bool>("offeredBefore");
+    QTest::newRow("a server that offered TLS before") << true;
+    QTest::newRow("a server never seen") << false;
+}
+
+void tst_FtpTls::tlsOfferedOnceIsRequiredAfter() {
+    QFETCH(bool, offeredBefore);
+    if (const QString why = VsftpdServer::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    VsftpdServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    StrippingProxy proxy(server.port());
+    QVERIFY(proxy.port());
+    home_->write(QStringLiteral("Datos/copia.rar"), randomBytes(1000));
+
+    if (offeredBefore) {
+        // Seen through the same name once with TLS: remembered.
+        const ScriptRun first =
+            putArchive(*home_, proxy.address(), server.user(), server.password());
+        QVERIFY2(first.ok, qPrintable(first.all()));
+        QVERIFY(FtpTrust::offeredTls(proxy.address()));
+    }
+    QVERIFY(!FtpTrust::offeredTls(proxy.address()) || offeredBefore);
+    QFile::remove(server.root() + QStringLiteral("/copia.rar"));
+    proxy.mode(true);
+    const QByteArray before = proxy.sent();
+
+    // The panel's connection and a run alike.
+    cFTP ftp;
+    QVERIFY(!ftp.OpenConnection(proxy.address(), server.user(), server.password()));
+    const ScriptRun run = putArchive(*home_, proxy.address(), server.user(), server.password());
+    QVERIFY(!run.ok);
+    QVERIFY(!QFile::exists(server.root() + QStringLiteral("/copia.rar")));
+    const QByteArray wire = proxy.sent().mid(before.size());
+    if (!offeredBefore) {
+        // Nothing told it otherwise: an old server in plain text, which this one refuses.
+        QVERIFY2(wire.contains("USER "), wire.constData());
+        return;
+    }
+    QCOMPARE(ftp.GetLastErrorCode(), quint32(cFTP::ERROR_INTERNET_SECURITY_CHANNEL_ERROR));
+    for (const QString& message : {ftp.GetLastErrorMessage(), run.errors.value(0)}) {
+        QVERIFY2(message.contains(QStringLiteral("ya no ofrece conexión cifrada")) &&
+                     message.contains(QStringLiteral("ofrecía TLS")),
+                 qPrintable(message));
+    }
+    // Refused before a user name or a password went out in the clear.
+    QVERIFY2(!wire.contains("USER") && !wire.contains("PASS"), wire.constData());
+    QVERIFY2(wire.contains("AUTH"), wire.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_FtpTls)

@@ -182,7 +182,7 @@ void TestCopiar::script_data() {
                   {QStringLiteral("USERRED:"), QStringLiteral("copias")},
                   {QStringLiteral("PASSRED:"), QStringLiteral("s3cr3t")}}
         << one << QStringLiteral("ftpra");
-    QTest::newRow("FTP with CR: XCOPY to the remote text, no put")
+    QTest::newRow("FTP with CR: the selection put to the server by ftp.exe")
         << QStringLiteral("ftpcr")
         << Fields{{QStringLiteral("TipoCopia:"), QStringLiteral("CR")},
                   {QStringLiteral("USAFTP:"), QStringLiteral("SI")},
@@ -190,6 +190,16 @@ void TestCopiar::script_data() {
                   {QStringLiteral("USERRED:"), QStringLiteral("copias")},
                   {QStringLiteral("PASSRED:"), QStringLiteral("s3cr3t")}}
         << one << QStringLiteral("ftpcr");
+    QTest::newRow("SFTP with CD, key login: into a dated folder made on the server")
+        << QStringLiteral("ftpcd")
+        << Fields{{QStringLiteral("TipoCopia:"), QStringLiteral("CD")},
+                  {QStringLiteral("USAFTP:"), QStringLiteral("SI")},
+                  {QStringLiteral("Destino:"), home_.root() + QStringLiteral("/remoto")},
+                  {QStringLiteral("SERVERRED:"), QStringLiteral("sftp://copias.ejemplo:2222")},
+                  {QStringLiteral("USERRED:"), QStringLiteral("copias")}}
+        << QStringList{QStringLiteral("/datos/informe.txt"),
+                       QStringLiteral("/datos/Fotos 2024/*.*")}
+        << QStringLiteral("ftpcd");
 }
 
 void TestCopiar::script() {
@@ -212,6 +222,8 @@ void TestCopiar::script() {
     QCOMPARE(datosFile(ftpFixture), ftp ? expected(ftpFixture) : QByteArrayLiteral("viejo\r\n"));
     if (name == QLatin1String("cd"))
         QVERIFY(QFileInfo(home_.root() + QStringLiteral("/dest/cd_BCK_05032024")).isDir());
+    // A server's folder is never made on the local disk under the remote path's name.
+    QVERIFY(!QFileInfo::exists(home_.root() + QStringLiteral("/remoto")));
 }
 
 void TestCopiar::sourceList() {

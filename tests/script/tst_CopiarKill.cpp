@@ -64,7 +64,10 @@ void tst_CopiarKill::writeVersion(const QString& server, const QString& folder, 
                                   {QStringLiteral("USAFTP"), QStringLiteral("SI")},
                                   {QStringLiteral("SERVERRED"), server},
                                   {QStringLiteral("USERRED"), QStringLiteral("copias")},
-                                  {QStringLiteral("Destino"), QStringLiteral("/copias/remoto")}};
+                                  {QStringLiteral("Destino"), QStringLiteral("/copias/remoto")},
+                                  // The selection goes to the FTP command file, not the script:
+                                  // this makes the script differ between the versions too.
+                                  {QStringLiteral("EJECUTAANTES"), folder + QStringLiteral(".sh")}};
     if (daily) {
         fields.insert(QStringLiteral("TODOSDIAS"), QStringLiteral("SI"));
         fields.insert(QStringLiteral("HSTODOSDIAS"), QStringLiteral("06:30"));

@@ -1,6 +1,7 @@
 #include "support/VsftpdServer.h"
 
 #include "support/ServerProcess.h"
+#include "support/TestBytes.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -166,8 +167,10 @@ bool VsftpdServer::makeCertificate() {
              << QStringLiteral("-addext") << QStringLiteral("subjectAltName=IP:127.0.0.1")
              << QStringLiteral("-addext") << QStringLiteral("basicConstraints=critical,CA:FALSE");
     }
+    if (certificate_ == Certificate::Expired && !makeExpired(key, cert))
+        return false;
     QByteArray der;
-    if (!run(QStringLiteral("openssl"), args, &error_) ||
+    if ((certificate_ != Certificate::Expired && !run(QStringLiteral("openssl"), args, &error_)) ||
         !run(QStringLiteral("openssl"),
              {QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
               QStringLiteral("-outform"), QStringLiteral("DER")},
@@ -176,6 +179,38 @@ bool VsftpdServer::makeCertificate() {
     keyFingerprint_ = QString::fromLatin1(
         QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper());
     return true;
+}
+
+// `openssl req` only dates from now on; `openssl ca` takes any start and end.
+bool VsftpdServer::makeExpired(const QString& key, const QString& cert) {
+    const QString request = files_.filePath(QStringLiteral("server.csr"));
+    const QString config = files_.filePath(QStringLiteral("ca.cnf"));
+    const QString folder = files_.filePath(QStringLiteral("ca"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    writeFile(folder + QStringLiteral("/index.txt"), {});
+    writeFile(folder + QStringLiteral("/serial"), "01\n");
+    writeFile(config,
+              QStringLiteral("[ca]\ndefault_ca = expired\n[expired]\ndatabase = %1/index.txt\n"
+                             "new_certs_dir = %1\nserial = %1/serial\ndefault_md = sha256\n"
+                             "policy = any\n[any]\ncommonName = supplied\n")
+                  .arg(folder)
+                  .toUtf8());
+    return run(QStringLiteral("openssl"),
+               {QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"),
+                QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                QStringLiteral("-keyout"), key, QStringLiteral("-out"), request,
+                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
+               &error_) &&
+           run(QStringLiteral("openssl"),
+               {QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-notext"),
+                QStringLiteral("-config"), config, QStringLiteral("-selfsign"),
+                QStringLiteral("-keyfile"), key, QStringLiteral("-in"), request,
+                QStringLiteral("-out"), cert, QStringLiteral("-startdate"),
+                QStringLiteral("20200101000000Z"), QStringLiteral("-enddate"),
+                QStringLiteral("20200102000000Z")},
+               &error_);
 }
 
 bool VsftpdServer::writeConfig() {

@@ -16,6 +16,7 @@ public:
     enum class Certificate {
         SelfSigned,
         FromTestAuthority, // for IP address 127.0.0.1, signed by authorityFile()
+        Expired,           // self-signed, valid only from 01/01/2020 to 02/01/2020 (UTC)
     };
 
     VsftpdServer();
@@ -48,6 +49,7 @@ public:
 private:
     bool addAccount();
     bool makeCertificate();
+    bool makeExpired(const QString& key, const QString& cert);
     bool writeConfig();
     bool launch();
 

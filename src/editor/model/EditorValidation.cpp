@@ -67,9 +67,14 @@ QString timeProblem(const EditorState& s) {
 
 EditorValidation::Problem EditorValidation::check(const EditorState& s) {
     if (s.kind == EditorState::Kind::Ftp) {
-        // Only an empty text is missing here: a server of blanks passes.
+        // Only an empty text is missing here: a server of blanks passes. An SFTP server may
+        // take the user's SSH key instead of a password.
+        const bool sftp = s.text(QStringLiteral("RED_Servidor"))
+                              .trimmed()
+                              .startsWith(QLatin1String("sftp://"), Qt::CaseInsensitive);
         for (const FtpRule& rule : kFtpRules)
-            if (s.text(QLatin1String(rule.field)).isEmpty())
+            if (s.text(QLatin1String(rule.field)).isEmpty() &&
+                !(sftp && qstrcmp(rule.field, "RED_Password") == 0))
                 return {QString::fromUtf8(rule.first) + QStringLiteral("\r\n") +
                             QString::fromUtf8(rule.second),
                         Operator::Icon::Information};

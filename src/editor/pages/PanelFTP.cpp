@@ -128,7 +128,9 @@ void PanelFTP::connectToServer() {
         warn(QStringLiteral("Debe informar el nombre de Usuario FTP!!!"));
         return;
     }
-    if (password.trimmed().isEmpty()) {
+    // An SFTP server may take the user's own SSH key instead of a password.
+    const bool sftp = cFTP::IsSftpServer(server);
+    if (password.trimmed().isEmpty() && !sftp) {
         warn(QStringLiteral("Debe informar la contraseña del Usuario FTP!!"));
         return;
     }
@@ -149,7 +151,9 @@ void PanelFTP::connectToServer() {
             outcome->error = ftp.GetLastErrorCode();
             outcome->why = ftp.GetLastErrorMessage();
             outcome->tls = ftp.GetTlsInfo();
-            if (outcome->connected)
+            // An SFTP login lands in the user's home, the folder that person backs up to;
+            // its "/" is the whole machine's.
+            if (outcome->connected && !sftp)
                 ftp.SetFTPDirectory(QStringLiteral("/"));
         },
         [=, this] {
@@ -160,10 +164,15 @@ void PanelFTP::connectToServer() {
             emit connected(server, user);
             listFolder({});
             saveSettings(server, user);
+            warnIfExpired(outcome->tls);
         });
 }
 
 void PanelFTP::notConnected(quint32 error, const QString& why, const cFTP::TlsInfo& tls) {
+    if (tls.ssh) {
+        notConnectedSsh(error, why, tls);
+        return;
+    }
     const QString title = QStringLiteral("Certificado del servidor FTP");
     if (error == cFTP::ERROR_INTERNET_INVALID_CA) {
         const QString question =
@@ -206,6 +215,57 @@ void PanelFTP::notConnected(quint32 error, const QString& why, const cFTP::TlsIn
         return;
     }
     warn(QStringLiteral("No se pudo conectar"));
+}
+
+void PanelFTP::notConnectedSsh(quint32 error, const QString& why, const cFTP::TlsInfo& tls) {
+    const QString title = QStringLiteral("Clave del servidor SFTP");
+    if (error == cFTP::ERROR_INTERNET_INVALID_CA) {
+        const QString question =
+            QStringLiteral("Es la primera conexión con el servidor SFTP %1: aún no se conoce su "
+                           "clave de servidor.\n\nTipo de clave: %2\nHuella SHA-256:\n%3\n\n"
+                           "Compruebe la huella con el administrador del servidor (ssh-keygen "
+                           "-l -f en el servidor). ¿Confía en este servidor? Si responde Sí, se "
+                           "guardará su clave, y las conexiones siguientes a %1, desde aquí y "
+                           "desde las copias programadas, solo aceptarán esa misma clave.")
+                .arg(tls.server, tls.subject, tls.keyFingerprint);
+        if (Operator::current().message(question, title, Operator::Icon::Warning,
+                                        Operator::Buttons::YesNo) == Operator::Yes) {
+            FtpTrust::trustHostKey(tls.server, tls.keyFingerprint);
+            connectToServer();
+        }
+        return;
+    }
+    if (error == cFTP::ERROR_INTERNET_SEC_CERT_ERRORS) {
+        const QString question =
+            QStringLiteral("No se pudo conectar: el servidor SFTP %1 presentó otra clave de "
+                           "servidor que la aceptada para él. Puede que otro equipo se esté "
+                           "haciendo pasar por el servidor.\n\nClave aceptada:\n%2\nClave "
+                           "presentada (%3):\n%4\n\nResponda Sí solo si el administrador del "
+                           "servidor le confirma que cambió la clave y que su nueva huella es la "
+                           "presentada. ¿Acepta la nueva clave en lugar de la anterior?")
+                .arg(tls.server, tls.trustedKey, tls.subject, tls.keyFingerprint);
+        if (Operator::current().message(question, title, Operator::Icon::Critical,
+                                        Operator::Buttons::YesNo) == Operator::Yes) {
+            FtpTrust::trustHostKey(tls.server, tls.keyFingerprint);
+            connectToServer();
+        }
+        return;
+    }
+    // Every other SFTP failure has a reason worth telling: a refused login, a server that is
+    // down or unknown.
+    warn(QStringLiteral("No se pudo conectar: ") + why.section(QStringLiteral(" Message: "), -1));
+}
+
+void PanelFTP::warnIfExpired(const cFTP::TlsInfo& tls) {
+    if (!tls.encrypted || tls.expiredOn.isEmpty())
+        return;
+    Operator::current().message(
+        QStringLiteral("El certificado del servidor FTP %1 caducó el %2. Se conecta porque su "
+                       "clave es la aceptada para él, pero pida al administrador del servidor que "
+                       "lo renueve.")
+            .arg(tls.server, tls.expiredOn),
+        QStringLiteral("Certificado del servidor FTP"), Operator::Icon::Warning,
+        Operator::Buttons::Ok);
 }
 
 void PanelFTP::saveSettings(const QString& server, const QString& user) {

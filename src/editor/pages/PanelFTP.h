@@ -28,6 +28,8 @@ class FrmFTP;
 // A server whose certificate no authority of the system vouches for is put to the operator
 // with the fingerprint of its key; a key the operator trusts is kept (FtpTrust) and from
 // then on is the only one that server is accepted with, here and in the scheduled runs.
+// The server written "sftp://host[:port]" is an SFTP server: its SSH host key is put to the
+// operator the same way, and an empty password logs in with the user's own SSH key.
 class PanelFTP : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +66,10 @@ private:
     void connectToServer();
     // A refused connection; a certificate nobody trusted yet is put to the operator.
     void notConnected(quint32 error, const QString& why, const cFTP::TlsInfo& tls);
+    // The same for an SFTP server: its host key, or the reason of the refusal.
+    void notConnectedSsh(quint32 error, const QString& why, const cFTP::TlsInfo& tls);
+    // A certificate past its end, accepted because its key is the trusted one, is still told.
+    void warnIfExpired(const cFTP::TlsInfo& tls);
     void openChosenEntry();
 
     void listFolder(const std::function<void(cFTP&)>& before);
