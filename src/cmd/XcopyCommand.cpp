@@ -21,6 +21,8 @@
 
 namespace {
 
+std::function<void(int)> fileLandedHook;
+
 using CommandSupport::describeErrno;
 using CommandSupport::Fd;
 using CommandSupport::OpenedFile;
@@ -384,6 +386,8 @@ bool Copier::copyFile(int srcFd, const struct stat& st, int dstDir, const QByteA
         return false;
     }
     ++copied_;
+    if (fileLandedHook)
+        fileLandedHook(copied_);
     return true;
 }
 
@@ -440,7 +444,28 @@ bool prepareDestination(const QString& argument, ScriptContext& context, QString
     return true;
 }
 
+// Everything was written through the folder's handle: a destination unmounted (even lazily)
+// or moved away during the copy would take the files with it, unseen by the path the
+// backup is looked for at.
+bool destinationStillThere(const QString& destination, const struct stat& written,
+                           ScriptContext& context) {
+    struct stat now;
+    if (::stat(QFile::encodeName(destination).constData(), &now) == 0 &&
+        now.st_dev == written.st_dev && now.st_ino == written.st_ino)
+        return true;
+    context.error(
+        xcopyError(QStringLiteral("la carpeta de destino %1 ya no es la carpeta en la que "
+                                  "se copiaba (se desmontó o se movió durante la "
+                                  "copia): lo copiado no está en ella")
+                       .arg(destination)));
+    return false;
+}
+
 } // namespace
+
+void setXcopyFileLandedHook(std::function<void(int copied)> hook) {
+    fileLandedHook = std::move(hook);
+}
 
 bool xcopyCommand(const QStringList& args, ScriptContext& context) {
     Options options;
@@ -523,7 +548,8 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context) {
         }
         copier.copyRoot(srcDir.get(), st, source.folder, source.pattern, dstDir.get());
     }
+    const bool landed = destinationStillThere(destination, dstStat, context);
     if (context.output)
         context.output(QStringLiteral("%1 archivo(s) copiado(s)").arg(copier.copied()));
-    return !copier.failed();
+    return landed && !copier.failed();
 }
