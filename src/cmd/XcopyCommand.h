@@ -13,3 +13,6 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context);
 // For tests: called on the command's thread each time a file has landed, with the count so
 // far, so that a test can pull the destination away in the middle of a copy.
 void setXcopyFileLandedHook(std::function<void(int copied)> hook);
+
+// For tests: how many workers copy at once (0, the default: as many as the cores, capped).
+void setXcopyWorkers(int workers);
