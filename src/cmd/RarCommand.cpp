@@ -2,6 +2,8 @@
 
 #include "cmd/CommandSupport.h"
 #include "cmd/Rar5Writer.h"
+#include "cmd/RarReadAhead.h"
+#include "util/AsyncTask.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
 
@@ -13,9 +15,11 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,38 +41,51 @@ struct Request {
     QStringList names; // entries, from the line and the list files
 };
 
-// Walks the sources and feeds the writer. A file that cannot be read is reported and
-// left out; the run goes on so that everything else is saved.
+// Walks the sources and hands the writer, in order, what to store and what to tell. A file
+// that cannot be read is reported and left out; the run goes on so that everything else is
+// saved.
 class Archiver {
 public:
-    Archiver(Rar5Writer& writer, ScriptContext& context, bool recurse, const struct stat* previous)
-        : writer_(writer), context_(context), recurse_(recurse), previous_(previous) {}
+    Archiver(const Rar5Writer& writer, std::function<void(RarStep&&)> hand, bool recurse,
+             const struct stat* previous, const std::atomic<bool>& stop)
+        : writer_(writer), hand_(std::move(hand)), recurse_(recurse), previous_(previous),
+          stop_(stop) {}
 
-    bool broken() const { return broken_; }
-    bool skippedFiles() const { return skipped_; }
-    int stored() const { return stored_; }
+    // Once the archive cannot be written, the rest of the walk is of no use.
+    bool broken() const { return stop_.load(std::memory_order_relaxed); }
 
     // One entry of the list; false when it matched nothing.
     bool addEntry(const QString& entry, const QString& currentDir);
+    // A line of output, told in its place among the others.
+    void output(const QString& line) {
+        RarStep step(RarStep::Output);
+        step.text = line;
+        hand_(std::move(step));
+    }
 
 private:
     bool addPath(const QString& path, const QString& stored, bool wholeFolder);
     void addFolderContents(int dirFd, const QString& shown, const QString& stored,
                            const QString& pattern, bool storeFolders, int* matched);
     bool addFolderEntry(const QString& stored, const struct stat& st);
-    bool addFileEntry(int fd, const QString& shown, const QString& stored, const struct stat& st);
+    void addFileEntry(CommandSupport::OpenedFile in, const QString& shown, const QString& stored);
     bool skip(const struct stat& st) const {
         return writer_.isArchiveItself(st) ||
                (previous_ && st.st_dev == previous_->st_dev && st.st_ino == previous_->st_ino);
     }
+    void error(const QString& line, bool unreadable) {
+        RarStep step(RarStep::Error);
+        step.text = line;
+        step.unreadable = unreadable;
+        hand_(std::move(step));
+    }
     void unreadable(const QString& shown, const QString& reason) {
-        skipped_ = true;
-        context_.error(rarError(QStringLiteral("no se pudo añadir \"%1\": %2").arg(shown, reason)));
+        error(rarError(QStringLiteral("no se pudo añadir \"%1\": %2").arg(shown, reason)), true);
     }
     // Left out on purpose: named, so the transcript tells what the archive lacks, but the
     // run does not fail for it.
     void leftOut(const QString& shown, const QString& reason) {
-        context_.error(rarError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason)));
+        error(rarError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason)), false);
     }
     void leftOutSpecial(const QString& shown, const struct stat& st) {
         leftOut(shown, QStringLiteral("es %1, no un archivo ni una carpeta")
@@ -78,16 +95,74 @@ private:
         leftOut(shown, CommandSupport::describeLinkProblem(error));
     }
 
-    Rar5Writer& writer_;
-    ScriptContext& context_;
+    const Rar5Writer& writer_;
+    std::function<void(RarStep&&)> hand_;
     bool recurse_;
     const struct stat* previous_;
+    const std::atomic<bool>& stop_;
     QSet<QString> seen_;
     QSet<QPair<dev_t, ino_t>> ancestors_;
-    bool broken_ = false;
+};
+
+// Carries out the steps of the walk on the writer, and tells their lines.
+class Storer {
+public:
+    Storer(Rar5Writer& writer, ScriptContext& context) : writer_(writer), context_(context) {}
+
+    void store(RarStep&& step);
+    const std::atomic<bool>& brokenFlag() const { return broken_; }
+    bool broken() const { return broken_.load(std::memory_order_relaxed); }
+    bool skippedFiles() const { return skipped_; }
+    int stored() const { return stored_; }
+
+private:
+    void unreadable(const QString& shown, const QString& reason) {
+        skipped_ = true;
+        context_.error(rarError(QStringLiteral("no se pudo añadir \"%1\": %2").arg(shown, reason)));
+    }
+
+    Rar5Writer& writer_;
+    ScriptContext& context_;
+    std::atomic<bool> broken_{false};
     bool skipped_ = false;
     int stored_ = 0;
 };
+
+void Storer::store(RarStep&& step) {
+    // What the walk found after the archive broke would not have been looked at.
+    if (broken())
+        return;
+    switch (step.kind) {
+    case RarStep::Error:
+        skipped_ = skipped_ || step.unreadable;
+        context_.error(step.text);
+        return;
+    case RarStep::Output:
+        if (context_.output)
+            context_.output(step.text);
+        return;
+    case RarStep::Folder:
+        if (!writer_.addFolder(step.stored, step.st))
+            broken_.store(true, std::memory_order_relaxed);
+        return;
+    case RarStep::File:
+        break;
+    }
+    if (step.readAhead && step.readError != 0) {
+        unreadable(step.shown, Rar5Writer::readError(step.readError));
+        return;
+    }
+    const bool added = step.readAhead
+                           ? writer_.addFileData(step.stored, step.st, step.data.constData(),
+                                                 std::size_t(step.data.size()), step.crc)
+                           : writer_.addFile(step.fd.get(), step.stored, step.st);
+    if (added)
+        ++stored_;
+    else if (writer_.sourceFailed())
+        unreadable(step.shown, writer_.errorString());
+    else
+        broken_.store(true, std::memory_order_relaxed);
+}
 
 // The name inside the archive: the path without its root (as RAR stores it by default),
 // "/" separators, and never a ".." that would lead an extraction out of its folder.
@@ -108,28 +183,25 @@ bool Archiver::addFolderEntry(const QString& stored, const struct stat& st) {
     if (stored.isEmpty() || seen_.contains(stored))
         return true;
     seen_.insert(stored);
-    if (!writer_.addFolder(stored, st)) {
-        broken_ = true;
-        return false;
-    }
-    return true;
+    RarStep step(RarStep::Folder);
+    step.stored = stored;
+    step.st = st;
+    hand_(std::move(step));
+    return !broken();
 }
 
-bool Archiver::addFileEntry(int fd, const QString& shown, const QString& stored,
-                            const struct stat& st) {
-    if (seen_.contains(stored) || skip(st))
-        return true;
+void Archiver::addFileEntry(CommandSupport::OpenedFile in, const QString& shown,
+                            const QString& stored) {
+    if (seen_.contains(stored) || skip(in.st))
+        return;
     seen_.insert(stored);
-    if (writer_.addFile(fd, stored, st)) {
-        ++stored_;
-        return true;
-    }
-    if (!writer_.sourceFailed()) {
-        broken_ = true;
-        return false;
-    }
-    unreadable(shown, writer_.errorString());
-    return true;
+    RarStep step(RarStep::File);
+    step.shown = shown;
+    step.stored = stored;
+    step.st = in.st;
+    step.fd = std::move(in.fd);
+    step.readAheadIfSmall();
+    hand_(std::move(step));
 }
 
 void Archiver::addFolderContents(int dirFd, const QString& shown, const QString& stored,
@@ -151,7 +223,7 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
     ::closedir(dir);
 
     for (const QByteArray& raw : names) {
-        if (broken_)
+        if (broken())
             return;
         const QString name = QFile::decodeName(raw);
         const QString childShown = shown + QLatin1Char('/') + name;
@@ -201,7 +273,7 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
         }
         ++*matched;
         // The entry may have been swapped for a FIFO since the look above.
-        const OpenedFile in = CommandSupport::openToRead(dirFd, raw.constData());
+        OpenedFile in = CommandSupport::openToRead(dirFd, raw.constData());
         if (in.error) {
             unreadable(childShown, describeErrno(in.error));
             continue;
@@ -210,8 +282,7 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
             leftOutSpecial(childShown, in.st);
             continue;
         }
-        if (!addFileEntry(in.fd.get(), childShown, childStored, in.st))
-            return;
+        addFileEntry(std::move(in), childShown, childStored);
     }
 }
 
@@ -234,7 +305,7 @@ bool Archiver::addPath(const QString& path, const QString& stored, bool wholeFol
         return true;
     }
     // What was looked at may have been swapped for a FIFO since.
-    const OpenedFile opened = CommandSupport::openToRead(AT_FDCWD, encoded.constData(), true);
+    OpenedFile opened = CommandSupport::openToRead(AT_FDCWD, encoded.constData(), true);
     if (opened.error) {
         unreadable(path, describeErrno(opened.error));
         return true;
@@ -244,11 +315,11 @@ bool Archiver::addPath(const QString& path, const QString& stored, bool wholeFol
         return true;
     }
     st = opened.st;
-    const int fd = opened.fd.get();
     if (S_ISREG(st.st_mode)) {
-        addFileEntry(fd, path, stored, st);
+        addFileEntry(std::move(opened), path, stored);
         return true;
     }
+    const int fd = opened.fd.get();
     int matched = 0;
     if (wholeFolder && !addFolderEntry(stored, st))
         return true;
@@ -451,29 +522,50 @@ bool rarCommand(const QStringList& args, ScriptContext& context) {
             rarError(QStringLiteral("%1: %2").arg(request.archive, writer.errorString())));
         return false;
     }
-    Archiver archiver(writer, context, request.recurse, hadPrevious ? &previous : nullptr);
+    Storer storer(writer, context);
+    const auto walk = [&](const std::function<void(RarStep &&)>& hand) {
+        Archiver archiver(writer, hand, request.recurse, hadPrevious ? &previous : nullptr,
+                          storer.brokenFlag());
+        int unmatched = 0;
+        for (const QString& name : std::as_const(request.names)) {
+            if (archiver.addEntry(name, context.currentDir))
+                continue;
+            if (archiver.broken())
+                break;
+            ++unmatched;
+            archiver.output(rarError(QStringLiteral("aviso: no se encuentra %1").arg(name)));
+        }
+        return unmatched;
+    };
     int unmatched = 0;
-    for (const QString& name : std::as_const(request.names)) {
-        if (archiver.addEntry(name, context.currentDir))
-            continue;
-        if (archiver.broken())
-            break;
-        ++unmatched;
-        if (context.output)
-            context.output(rarError(QStringLiteral("aviso: no se encuentra %1").arg(name)));
+    if (AsyncTask::cores() < 2) {
+        unmatched = walk([&](RarStep&& step) { storer.store(std::move(step)); });
+    } else {
+        // The walk reads ahead on a second worker while this thread writes.
+        RarStepQueue queue;
+        AsyncTask::parallel(2, [&](int worker) {
+            if (worker == 1) {
+                unmatched = walk([&](RarStep&& step) { queue.push(std::move(step)); });
+                queue.close();
+                return;
+            }
+            RarStep step(RarStep::Output);
+            while (queue.pop(&step))
+                storer.store(std::move(step));
+        });
     }
-    if (!archiver.broken() && unmatched == request.names.size()) {
+    if (!storer.broken() && unmatched == request.names.size()) {
         context.error(rarError(QStringLiteral("no se encontró ningún archivo que añadir")));
         return false;
     }
-    if (archiver.broken() || !writer.finish()) {
+    if (storer.broken() || !writer.finish()) {
         context.error(rarError(QStringLiteral("no se pudo escribir %1: %2")
                                    .arg(request.archive, writer.errorString())));
         return false;
     }
     if (context.output)
         context.output(QStringLiteral("%1 archivo(s) añadido(s) a %2")
-                           .arg(archiver.stored())
+                           .arg(storer.stored())
                            .arg(request.archive));
-    return !archiver.skippedFiles();
+    return !storer.skippedFiles();
 }
