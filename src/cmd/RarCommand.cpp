@@ -35,6 +35,57 @@ QString rarError(const QString& reason) {
     return QStringLiteral("RAR: ") + reason;
 }
 
+QString unreadableLine(const QString& shown, const QString& reason) {
+    return rarError(QStringLiteral("no se pudo añadir \"%1\": %2").arg(shown, reason));
+}
+
+QString leftOutLine(const QString& shown, const QString& reason) {
+    return rarError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason));
+}
+
+QString specialReason(const struct stat& st) {
+    return QStringLiteral("es %1, no un archivo ni una carpeta")
+        .arg(CommandSupport::describeSpecialFile(st.st_mode));
+}
+
+// The archive being written, and the one of an earlier run it replaces, are not archived.
+bool isOwnArchive(const struct stat& st, const Rar5Writer& writer, const struct stat* previous) {
+    return writer.isArchiveItself(st) ||
+           (previous && st.st_dev == previous->st_dev && st.st_ino == previous->st_ino);
+}
+
+// Opens the file of a step that the walk only named, and reads it ahead when it is small and
+// `budget` bytes allow: the part of the work that is worth sharing. The step becomes the
+// line that tells why the file is left out, when it is. Touches nothing but the step.
+void prepareStep(RarStep& step, const Rar5Writer& writer, const struct stat* previous,
+                 std::size_t* budget) {
+    if (step.kind != RarStep::File)
+        return;
+    if (step.folder) {
+        // The entry may have been swapped for a FIFO since the walk saw it.
+        OpenedFile in = CommandSupport::openToRead(step.folder->get(), step.name.constData());
+        step.folder.reset();
+        if (in.error) {
+            step.kind = RarStep::Error;
+            step.unreadable = true;
+            step.text = unreadableLine(step.shown, describeErrno(in.error));
+            return;
+        }
+        if (in.special()) {
+            step.kind = RarStep::Error;
+            step.text = leftOutLine(step.shown, specialReason(in.st));
+            return;
+        }
+        if (isOwnArchive(in.st, writer, previous)) {
+            step.kind = RarStep::Nothing;
+            return;
+        }
+        step.st = in.st;
+        step.fd = std::move(in.fd);
+    }
+    step.readAheadIfSmall(budget);
+}
+
 struct Request {
     bool recurse = false;
     QString archive;   // as written on the line
@@ -65,14 +116,13 @@ public:
 
 private:
     bool addPath(const QString& path, const QString& stored, bool wholeFolder);
-    void addFolderContents(int dirFd, const QString& shown, const QString& stored,
-                           const QString& pattern, bool storeFolders, int* matched);
+    void addFolderContents(const std::shared_ptr<const Fd>& folder, const QString& shown,
+                           const QString& stored, const QString& pattern, bool storeFolders,
+                           int* matched);
     bool addFolderEntry(const QString& stored, const struct stat& st);
     void addFileEntry(CommandSupport::OpenedFile in, const QString& shown, const QString& stored);
-    bool skip(const struct stat& st) const {
-        return writer_.isArchiveItself(st) ||
-               (previous_ && st.st_dev == previous_->st_dev && st.st_ino == previous_->st_ino);
-    }
+    void addFileEntry(const std::shared_ptr<const Fd>& dir, const QByteArray& name,
+                      const QString& shown, const QString& stored);
     void error(const QString& line, bool unreadable) {
         RarStep step(RarStep::Error);
         step.text = line;
@@ -80,16 +130,15 @@ private:
         hand_(std::move(step));
     }
     void unreadable(const QString& shown, const QString& reason) {
-        error(rarError(QStringLiteral("no se pudo añadir \"%1\": %2").arg(shown, reason)), true);
+        error(unreadableLine(shown, reason), true);
     }
     // Left out on purpose: named, so the transcript tells what the archive lacks, but the
     // run does not fail for it.
     void leftOut(const QString& shown, const QString& reason) {
-        error(rarError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason)), false);
+        error(leftOutLine(shown, reason), false);
     }
     void leftOutSpecial(const QString& shown, const struct stat& st) {
-        leftOut(shown, QStringLiteral("es %1, no un archivo ni una carpeta")
-                           .arg(CommandSupport::describeSpecialFile(st.st_mode)));
+        leftOut(shown, specialReason(st));
     }
     void leftOutLink(const QString& shown, int error) {
         leftOut(shown, CommandSupport::describeLinkProblem(error));
@@ -118,7 +167,7 @@ public:
 private:
     void unreadable(const QString& shown, const QString& reason) {
         skipped_ = true;
-        context_.error(rarError(QStringLiteral("no se pudo añadir \"%1\": %2").arg(shown, reason)));
+        context_.error(unreadableLine(shown, reason));
     }
 
     Rar5Writer& writer_;
@@ -144,6 +193,8 @@ void Storer::store(RarStep&& step) {
     case RarStep::Folder:
         if (!writer_.addFolder(step.stored, step.st))
             broken_.store(true, std::memory_order_relaxed);
+        return;
+    case RarStep::Nothing:
         return;
     case RarStep::File:
         break;
@@ -192,7 +243,7 @@ bool Archiver::addFolderEntry(const QString& stored, const struct stat& st) {
 
 void Archiver::addFileEntry(CommandSupport::OpenedFile in, const QString& shown,
                             const QString& stored) {
-    if (seen_.contains(stored) || skip(in.st))
+    if (seen_.contains(stored) || isOwnArchive(in.st, writer_, previous_))
         return;
     seen_.insert(stored);
     RarStep step(RarStep::File);
@@ -200,12 +251,27 @@ void Archiver::addFileEntry(CommandSupport::OpenedFile in, const QString& shown,
     step.stored = stored;
     step.st = in.st;
     step.fd = std::move(in.fd);
-    step.readAheadIfSmall();
     hand_(std::move(step));
 }
 
-void Archiver::addFolderContents(int dirFd, const QString& shown, const QString& stored,
-                                 const QString& pattern, bool storeFolders, int* matched) {
+// A file of a folder is only named here; it is opened where the reading is shared.
+void Archiver::addFileEntry(const std::shared_ptr<const Fd>& dir, const QByteArray& name,
+                            const QString& shown, const QString& stored) {
+    if (seen_.contains(stored))
+        return;
+    seen_.insert(stored);
+    RarStep step(RarStep::File);
+    step.shown = shown;
+    step.stored = stored;
+    step.folder = dir;
+    step.name = name;
+    hand_(std::move(step));
+}
+
+void Archiver::addFolderContents(const std::shared_ptr<const Fd>& folder, const QString& shown,
+                                 const QString& stored, const QString& pattern, bool storeFolders,
+                                 int* matched) {
+    const int dirFd = folder->get();
     const int copy = ::dup(dirFd);
     DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
     if (!dir) {
@@ -214,22 +280,28 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
         unreadable(shown, describeErrno(errno));
         return;
     }
-    std::vector<QByteArray> names;
+    std::vector<std::pair<QByteArray, unsigned char>> names;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         if (name != "." && name != "..")
-            names.push_back(name);
+            names.emplace_back(name, entry->d_type);
     }
     ::closedir(dir);
 
-    for (const QByteArray& raw : names) {
+    for (const auto& [raw, type] : names) {
         if (broken())
             return;
         const QString name = QFile::decodeName(raw);
         const QString childShown = shown + QLatin1Char('/') + name;
         const QString childStored = join(stored, name);
+        // A plain file is looked at once, when it is opened.
+        const bool plainFile = type == DT_REG;
+        if (plainFile && !CommandSupport::matchesWildcard(name, pattern))
+            continue;
         struct stat st;
-        if (::fstatat(dirFd, raw.constData(), &st, 0) != 0) {
+        if (plainFile)
+            st.st_mode = S_IFREG;
+        else if (::fstatat(dirFd, raw.constData(), &st, 0) != 0) {
             const int error = errno;
             struct stat link;
             if (::fstatat(dirFd, raw.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -250,8 +322,9 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
                         QStringLiteral("lleva a una carpeta que lo contiene (un bucle)"));
                 continue;
             }
-            Fd sub(::openat(dirFd, raw.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (!sub.valid()) {
+            const auto sub = std::make_shared<const Fd>(
+                ::openat(dirFd, raw.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!sub->valid()) {
                 unreadable(childShown, describeErrno(errno));
                 continue;
             }
@@ -261,28 +334,18 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
                     return;
             }
             ancestors_.insert(qMakePair(st.st_dev, st.st_ino));
-            addFolderContents(sub.get(), childShown, childStored, pattern, storeFolders, matched);
+            addFolderContents(sub, childShown, childStored, pattern, storeFolders, matched);
             ancestors_.remove(qMakePair(st.st_dev, st.st_ino));
             continue;
         }
-        if (!CommandSupport::matchesWildcard(name, pattern))
+        if (!plainFile && !CommandSupport::matchesWildcard(name, pattern))
             continue;
         if (!S_ISREG(st.st_mode)) {
             leftOutSpecial(childShown, st);
             continue;
         }
         ++*matched;
-        // The entry may have been swapped for a FIFO since the look above.
-        OpenedFile in = CommandSupport::openToRead(dirFd, raw.constData());
-        if (in.error) {
-            unreadable(childShown, describeErrno(in.error));
-            continue;
-        }
-        if (in.special()) {
-            leftOutSpecial(childShown, in.st);
-            continue;
-        }
-        addFileEntry(std::move(in), childShown, childStored);
+        addFileEntry(folder, raw, childShown, childStored);
     }
 }
 
@@ -319,7 +382,7 @@ bool Archiver::addPath(const QString& path, const QString& stored, bool wholeFol
         addFileEntry(std::move(opened), path, stored);
         return true;
     }
-    const int fd = opened.fd.get();
+    const auto folder = std::make_shared<const Fd>(std::move(opened.fd));
     int matched = 0;
     if (wholeFolder && !addFolderEntry(stored, st))
         return true;
@@ -328,7 +391,7 @@ bool Archiver::addPath(const QString& path, const QString& stored, bool wholeFol
     // A folder named by itself is archived whole, as RAR does.
     if (wholeFolder)
         recurse_ = true;
-    addFolderContents(fd, path, stored, QStringLiteral("*"), true, &matched);
+    addFolderContents(folder, path, stored, QStringLiteral("*"), true, &matched);
     recurse_ = saveRecurse;
     ancestors_.remove(qMakePair(st.st_dev, st.st_ino));
     return true;
@@ -349,9 +412,10 @@ bool Archiver::addEntry(const QString& entry, const QString& currentDir) {
     }
     const QString folder = CommandSupport::resolveArgument(
         slash < 0 ? QStringLiteral(".") : native.left(slash + 1), resolving);
-    Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto dir = std::make_shared<const Fd>(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st;
-    if (!dir.valid() || ::fstat(dir.get(), &st) != 0)
+    if (!dir->valid() || ::fstat(dir->get(), &st) != 0)
         return false;
     const bool everything = last == QLatin1String("*") || last == QLatin1String("*.*");
     const QString stored = storedNameFor(folder, currentDir, relative);
@@ -365,7 +429,7 @@ bool Archiver::addEntry(const QString& entry, const QString& currentDir) {
     }
     ancestors_.insert(qMakePair(st.st_dev, st.st_ino));
     // With -r every subfolder is kept, empty ones too, when the mask takes every file.
-    addFolderContents(dir.get(), folder, stored, last, everything, &matched);
+    addFolderContents(dir, folder, stored, last, everything, &matched);
     ancestors_.remove(qMakePair(st.st_dev, st.st_ino));
     return matched > 0;
 }
@@ -523,9 +587,9 @@ bool rarCommand(const QStringList& args, ScriptContext& context) {
         return false;
     }
     Storer storer(writer, context);
+    const struct stat* replaced = hadPrevious ? &previous : nullptr;
     const auto walk = [&](const std::function<void(RarStep &&)>& hand) {
-        Archiver archiver(writer, hand, request.recurse, hadPrevious ? &previous : nullptr,
-                          storer.brokenFlag());
+        Archiver archiver(writer, hand, request.recurse, replaced, storer.brokenFlag());
         int unmatched = 0;
         for (const QString& name : std::as_const(request.names)) {
             if (archiver.addEntry(name, context.currentDir))
@@ -539,19 +603,29 @@ bool rarCommand(const QStringList& args, ScriptContext& context) {
     };
     int unmatched = 0;
     if (AsyncTask::cores() < 2) {
-        unmatched = walk([&](RarStep&& step) { storer.store(std::move(step)); });
+        unmatched = walk([&](RarStep&& step) {
+            std::size_t budget = RarStep::readAheadLimit;
+            prepareStep(step, writer, replaced, &budget);
+            storer.store(std::move(step));
+        });
     } else {
-        // The walk reads ahead on a second worker while this thread writes.
-        RarStepQueue queue;
+        // The walk runs on a second worker; the files it names are opened and read ahead by
+        // whichever of the two has nothing else to do, and written here in the walk's order.
+        RarStepQueue queue([&](std::vector<RarStep>& bundle) {
+            std::size_t budget = RarStepQueue::bundleBytes;
+            for (RarStep& step : bundle)
+                prepareStep(step, writer, replaced, &budget);
+        });
         AsyncTask::parallel(2, [&](int worker) {
             if (worker == 1) {
-                unmatched = walk([&](RarStep&& step) { queue.push(std::move(step)); });
+                unmatched = walk([&](RarStep&& step) { queue.add(std::move(step)); });
                 queue.close();
                 return;
             }
-            RarStep step(RarStep::Output);
-            while (queue.pop(&step))
-                storer.store(std::move(step));
+            std::vector<RarStep> bundle;
+            while (queue.take(&bundle))
+                for (RarStep& step : bundle)
+                    storer.store(std::move(step));
         });
     }
     if (!storer.broken() && unmatched == request.names.size()) {

@@ -4,27 +4,26 @@
 
 #include "cmd/Crc32.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
 namespace {
 
-// Files up to this size are read whole on the walk's worker; a larger one is read by the
-// writer straight into its own buffer, as before, with its holes skipped.
-constexpr std::size_t readAheadLimit = std::size_t(1) << 20;
-// What may wait between the two: enough to ride out a slow file on either side, little
-// enough to stay in the cache.
-constexpr std::size_t heldLimit = std::size_t(16) << 20;
-constexpr std::size_t stepLimit = 4096;
+// A bundle: enough files that handing it over costs little beside them.
+constexpr std::size_t bundleSteps = 64;
+// Bundles that may wait for the writer: with what each may read ahead and the files each
+// may hold open, this bounds the memory and the handles taken.
+constexpr std::size_t bundlesWaiting = 8;
 
 } // namespace
 
-void RarStep::readAheadIfSmall() {
+void RarStep::readAheadIfSmall(std::size_t* budget) {
     const std::uint64_t size = std::uint64_t(st.st_size);
     // A sparse file keeps its holes only through the writer's own reading.
-    if (!S_ISREG(st.st_mode) || size > readAheadLimit || std::uint64_t(st.st_blocks) * 512 < size)
+    if (!fd.valid() || !S_ISREG(st.st_mode) || size > readAheadLimit || size > *budget ||
+        std::uint64_t(st.st_blocks) * 512 < size)
         return;
+    *budget -= std::size_t(size);
     data.resize(qsizetype(size));
     std::size_t done = 0;
     while (done < size) {
@@ -45,38 +44,39 @@ void RarStep::readAheadIfSmall() {
     fd = CommandSupport::Fd();
 }
 
-std::size_t RarStepQueue::weight(const RarStep& step) {
-    if (step.kind != RarStep::File)
-        return 0;
-    // An open file counts as much as the largest file read ahead, which bounds the handles.
-    return step.readAhead ? std::size_t(step.data.size()) : readAheadLimit;
+void RarStepQueue::add(RarStep&& step) {
+    filling_.push_back(std::move(step));
+    if (filling_.size() >= bundleSteps)
+        handOver();
 }
 
-void RarStepQueue::push(RarStep&& step) {
-    const std::size_t w = weight(step);
+void RarStepQueue::handOver() {
+    if (filling_.empty())
+        return;
+    // Prepared here, before it goes: sharing the opening and reading with the writer's
+    // thread was measured slower, the two then queueing in the kernel for the same files.
+    prepare_(filling_);
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] {
-        return steps_.empty() || (held_ + w <= heldLimit && steps_.size() < stepLimit);
-    });
-    held_ += w;
-    steps_.push_back(std::move(step));
+    changed_.wait(lock, [&] { return bundles_.size() < bundlesWaiting; });
+    bundles_.push_back(std::move(filling_));
+    filling_.clear();
     changed_.notify_all();
-}
-
-bool RarStepQueue::pop(RarStep* step) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !steps_.empty() || closed_; });
-    if (steps_.empty())
-        return false;
-    *step = std::move(steps_.front());
-    steps_.pop_front();
-    held_ -= weight(*step);
-    changed_.notify_all();
-    return true;
 }
 
 void RarStepQueue::close() {
+    handOver();
     const std::lock_guard lock(mutex_);
     closed_ = true;
     changed_.notify_all();
+}
+
+bool RarStepQueue::take(std::vector<RarStep>* bundle) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !bundles_.empty() || closed_; });
+    if (bundles_.empty())
+        return false;
+    *bundle = std::move(bundles_.front());
+    bundles_.pop_front();
+    changed_.notify_all();
+    return true;
 }
