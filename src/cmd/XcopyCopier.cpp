@@ -58,6 +58,10 @@ std::vector<SourceEntry> readEntries(int dirFd, bool* ok) {
     return entries;
 }
 
+QString failedText(const QString& shown, const QString& reason) {
+    return xcopyError(QStringLiteral("no se pudo copiar \"%1\": %2").arg(shown, reason));
+}
+
 QString leftOutText(const QString& shown, const QString& reason) {
     return xcopyError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason));
 }
@@ -108,7 +112,11 @@ XcopyCopier::~XcopyCopier() = default;
 
 void XcopyCopier::fail(const QString& shown, const QString& reason) {
     ++failures_;
-    context_.error(xcopyError(QStringLiteral("no se pudo copiar \"%1\": %2").arg(shown, reason)));
+    context_.error(failedText(shown, reason));
+}
+
+void XcopyCopier::failLater(const QString& shown, const QString& reason) {
+    message(failedText(shown, reason), true);
 }
 
 void XcopyCopier::message(const QString& text, bool failure) {
@@ -144,9 +152,7 @@ void XcopyCopier::copyFolder(const SharedFd& srcDir, const QString& shown, const
     bool listed = false;
     const std::vector<SourceEntry> entries = readEntries(srcDir->get(), &listed);
     if (!listed) {
-        message(xcopyError(QStringLiteral("no se pudo copiar \"%1\": %2")
-                               .arg(shown, QStringLiteral("no se pudo leer la carpeta"))),
-                true);
+        failLater(shown, QStringLiteral("no se pudo leer la carpeta"));
         return;
     }
     const bool matchAll = pattern == QLatin1String("*") || pattern == QLatin1String("*.*");
@@ -170,9 +176,7 @@ void XcopyCopier::copyFolder(const SharedFd& srcDir, const QString& shown, const
                                 CommandSupport::describeLinkProblem(error));
                     continue;
                 }
-                message(xcopyError(QStringLiteral("no se pudo copiar \"%1\": %2")
-                                       .arg(childShown(shown, entry.name), describeErrno(error))),
-                        true);
+                failLater(childShown(shown, entry.name), describeErrno(error));
                 continue;
             }
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
@@ -215,10 +219,7 @@ void XcopyCopier::copySubfolder(const SharedFd& srcDir, const QByteArray& name,
                                 const SharedFd& dstDir, const QString& dstShown,
                                 XcopyDestinationNames& names) {
     const QString entryShown = childShown(shown, name);
-    const auto failHere = [&](const QString& reason) {
-        message(xcopyError(QStringLiteral("no se pudo copiar \"%1\": %2").arg(entryShown, reason)),
-                true);
-    };
+    const auto failHere = [&](const QString& reason) { failLater(entryShown, reason); };
     auto sub = std::make_shared<Fd>(
         ::openat(srcDir->get(), name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st;

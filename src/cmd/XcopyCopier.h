@@ -72,6 +72,8 @@ private:
                        XcopyDestinationNames& names);
     void addFile(const SharedFd& srcDir, const QByteArray& name, const QString& shown,
                  const SharedFd& dstDir, const QByteArray& target, const QString& dstShown);
+    // A failure or a line found by the walk, told in its place once the copies before it are.
+    void failLater(const QString& shown, const QString& reason);
     void message(const QString& text, bool failure);
     void leftOut(const QString& shown, const QString& reason);
     void leftOutSpecial(const QString& shown, unsigned mode);
