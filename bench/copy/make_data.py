@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Benchmark data: `small` = 20,000 files of 1-8 KiB in 200 folders; `large` = 1 GB in
-8 files of 128 MiB. Contents are pseudo-random so nothing compresses or dedups."""
+8 files of 128 MiB; `big` = 1 GB in 4 files of 256 MiB. Contents are pseudo-random so nothing
+compresses or dedups."""
 import os
 import random
 import sys
@@ -19,8 +20,9 @@ if kind == "small":
             with open(os.path.join(folder, "archivo_%03d.dat" % f), "wb") as out:
                 out.write(pool[start:start + size])
 else:
+    files, chunks = (4, 32) if kind == "big" else (8, 16)
     chunk = os.urandom(8 << 20)
-    for i in range(8):
+    for i in range(files):
         with open(os.path.join(root, "grande_%d.bin" % i), "wb") as out:
-            for _ in range(16):
+            for _ in range(chunks):
                 out.write(chunk)

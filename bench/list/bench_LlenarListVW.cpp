@@ -104,6 +104,10 @@ int main(int argc, char** argv) {
     }
 
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
+    // The machine's load average before the rounds, since the ratio depends on it.
+    QFile loadFile(QStringLiteral("/proc/loadavg"));
+    const QByteArray loadBefore =
+        loadFile.open(QIODevice::ReadOnly) ? loadFile.readAll().trimmed() : QByteArray("?");
     QTreeWidget list;
     list.setColumnCount(4);
     QList<qint64> raw;
@@ -158,8 +162,9 @@ int main(int argc, char** argv) {
             qFatal("the window listed %d of %d", window.list()->topLevelItemCount(), count);
     }
 
-    std::printf("definitions: %d (%lld bytes in %d files), %d rounds, %d cores\n", count,
-                static_cast<long long>(bytes), count * 2, rounds, QThread::idealThreadCount());
+    std::printf("definitions: %d (%lld bytes in %d files), %d rounds, %d cores, load %s\n", count,
+                static_cast<long long>(bytes), count * 2, rounds, QThread::idealThreadCount(),
+                loadBefore.constData());
     std::printf("raw read of the same files: %.1f ms (median)\n", median(raw) / 1e6);
     std::printf("LlenarListVW fill:          %.1f ms (median)\n", median(fill) / 1e6);
     std::printf("  of which the reading:     %.1f ms (median, alone)\n", median(readOnly) / 1e6);

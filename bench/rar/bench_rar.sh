@@ -10,7 +10,8 @@
 # Data: 20,000 small files in 200 folders, and 1 GB in 8 large files, written once and read
 # warm. Each round times both writers one after the other, the order alternating between
 # rounds; the figure is the median of the per-round ratios (ours / bsdtar), which holds on a
-# shared, noisy machine where the best time of each side does not. Goal: 1.0 or less.
+# shared, noisy machine where the best time of each side does not. Goals: small 0.35 or less
+# (the files are read ahead on a second worker), large 1.0 or less.
 # No `rar` may be on PATH, or it would be measured instead.
 set -eu
 build=${1:?usage: $0 BUILD_DIR [WORK_DIR]}
@@ -24,9 +25,11 @@ out=$(mktemp -d "${OUT:-$work}/bench_rar_out.XXXXXX")
 trap 'rm -rf "$work" "$out"' EXIT
 here=$(dirname "$0")
 
+. "$here/../lib/pair.sh"
 for set in $sets; do python3 "$here/../copy/make_data.py" "$set" "$work/$set"; done
 # Written back once here: a sync before every run would time the disk's backlog instead.
 sync
+machine
 
 # Wall time of a command in seconds, its output dropped.
 seconds() {
@@ -57,12 +60,5 @@ for set in $sets; do
         round=$((round + 1))
     done
     bsdtar -tf "$out/out.rar" > /dev/null || { echo "$set: archive unreadable" >&2; exit 1; }
-    awk '{ print $1 }' "$work/times" | sort -g > "$work/ref"
-    awk '{ print $2 }' "$work/times" | sort -g > "$work/ours"
-    awk '{ print $2 / $1 }' "$work/times" | sort -g > "$work/ratios"
-    n=$(wc -l < "$work/times")
-    mid=$(( (n + 1) / 2 ))
-    printf '%-6s RAR %.3f s   bsdtar -cf %.3f s   (medians)   ratio %.2f (median of %d rounds; %.2f to %.2f)\n' \
-        "$set" "$(sed -n "${mid}p" "$work/ours")" "$(sed -n "${mid}p" "$work/ref")" \
-        "$(sed -n "${mid}p" "$work/ratios")" "$n" "$(head -1 "$work/ratios")" "$(tail -1 "$work/ratios")"
+    median_ratio "$set" RAR "bsdtar -cf" "$work/times"
 done

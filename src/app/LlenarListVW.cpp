@@ -96,30 +96,50 @@ void sortNow(QTreeWidget* list, int column) {
     list->sortItems(column, Qt::AscendingOrder);
 }
 
+// Rows joining the list: the pictures and the attention rule are made once for all of them,
+// and the list is sorted once they are all in.
+class RowAppender {
+public:
+    explicit RowAppender(QTreeWidget* list)
+        : list_(list), judge_(Clock::current().now(), QTimeZone::systemTimeZone()) {}
+
+    void append(const QList<DefinitionListing::Row>& rows) {
+        QList<QTreeWidgetItem*> items;
+        items.reserve(rows.size());
+        for (const DefinitionListing::Row& row : rows) {
+            auto* item = new DefinitionItem(
+                QStringList{row.nombre, row.destino, row.ultimaEjecucion, row.estado});
+            item->setIcon(0, pictures_[int(row.kind)]);
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+            markAttention(item, attentionFor(row, judge_), warning_, failure_);
+            items.append(item);
+        }
+        list_->addTopLevelItems(items);
+    }
+
+    void sort() {
+        const int column = listSortColumn(list_);
+        if (column >= 0)
+            sortNow(list_, column);
+    }
+
+private:
+    QTreeWidget* list_;
+    const QIcon pictures_[4] = {pictureFor(Kind::Folder), pictureFor(Kind::GoogleDrive),
+                                pictureFor(Kind::Dropbox), pictureFor(Kind::Ftp)};
+    const QIcon warning_{QStringLiteral(":/img/aviso.svg")};
+    const QIcon failure_{QStringLiteral(":/img/fallo.svg")};
+    RunAttention::Judge judge_;
+};
+
 } // namespace
 
 void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows) {
     if (rows.isEmpty())
         return;
-    const QIcon pictures[] = {pictureFor(Kind::Folder), pictureFor(Kind::GoogleDrive),
-                              pictureFor(Kind::Dropbox), pictureFor(Kind::Ftp)};
-    const QIcon warning(QStringLiteral(":/img/aviso.svg"));
-    const QIcon failure(QStringLiteral(":/img/fallo.svg"));
-    RunAttention::Judge judge(Clock::current().now(), QTimeZone::systemTimeZone());
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.size());
-    for (const DefinitionListing::Row& row : rows) {
-        auto* item = new DefinitionItem(
-            QStringList{row.nombre, row.destino, row.ultimaEjecucion, row.estado});
-        item->setIcon(0, pictures[int(row.kind)]);
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        markAttention(item, attentionFor(row, judge), warning, failure);
-        items.append(item);
-    }
-    list->addTopLevelItems(items);
-    const int column = listSortColumn(list);
-    if (column >= 0)
-        sortNow(list, column);
+    RowAppender appender(list);
+    appender.append(rows);
+    appender.sort();
 }
 
 void LlenarListVW(QTreeWidget* list) {
@@ -130,7 +150,13 @@ void LlenarListVW(QTreeWidget* list) {
     }
     delete fillOf(list);
     list->clear();
-    appendListRows(list, DefinitionListing::read());
+    // The rows join the list as the runs of files are read: this thread makes the items of
+    // one run while the other readers read the next.
+    RowAppender appender(list);
+    DefinitionListing::readInBatches(
+        DefinitionListing::folder(),
+        [&appender](QList<DefinitionListing::Row>&& rows) { appender.append(rows); });
+    appender.sort();
 }
 
 void LlenarListVWInBackground(QTreeWidget* list) {

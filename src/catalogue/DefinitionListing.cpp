@@ -402,7 +402,11 @@ public:
 
     // The row of one header file, if it gives one.
     std::optional<Row> row(int header) const {
-        std::vector<char> bytes;
+        // Each reading thread keeps its buffers from one definition to the next: a fresh
+        // buffer per file cost as much as reading the file.
+        thread_local std::vector<char> bytes;
+        thread_local std::vector<char> otherBytes;
+        thread_local std::vector<char> logBytes;
         QDateTime changed;
         if (!readFile(header, &bytes, &changed))
             return std::nullopt;
@@ -414,7 +418,6 @@ public:
         // this very file; then its lines already read serve, else that other header is read.
         const DefinitionFiles files(row.nombre);
         const int other = find(files.headerName());
-        std::vector<char> otherBytes;
         std::optional<Fields> otherFields;
         const std::vector<char>* sourceBytes = &bytes;
         Fields* source = &fields;
@@ -437,7 +440,6 @@ public:
         if (scheduled)
             row.savedAt = changed;
         const int log = find(files.runLogName());
-        std::vector<char> logBytes;
         if (log >= 0 && readFile(log, &logBytes, scheduled ? &row.lastRun : nullptr))
             readRunLog(logBytes, &row);
         if (hasReports_) {
@@ -532,7 +534,7 @@ private:
                 *changed = QDateTime::fromMSecsSinceEpoch(
                     qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
         }
-        bytes->resize(std::max<std::size_t>(4096, whole + 1));
+        bytes->resize(std::max({bytes->capacity(), std::size_t(4096), whole + 1}));
         std::size_t used = 0;
         bool ok = true;
         for (;;) {

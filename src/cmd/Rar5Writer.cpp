@@ -288,7 +288,8 @@ bool Rar5Writer::addFile(int fd, const QString& storedName, const struct stat& s
             const int error = errno;
             // Dropping the entry keeps the archive sound; only if that fails is it lost.
             sourceFailed_ = rollback(headerAt);
-            return fail(QStringLiteral("no se pudo leer"), error);
+            error_ = readError(error);
+            return false;
         }
         if (n == 0)
             break; // the file shrank since it was measured: store what is there
@@ -300,6 +301,20 @@ bool Rar5Writer::addFile(int fd, const QString& storedName, const struct stat& s
     entry.size -= remaining;
     entry.crc = crc.value();
     return patch(headerAt, fileHeader(entry));
+}
+
+QString Rar5Writer::readError(int error) {
+    return QStringLiteral("no se pudo leer: ") + CommandSupport::describeErrno(error);
+}
+
+bool Rar5Writer::addFileData(const QString& storedName, const struct stat& st, const char* data,
+                             std::size_t size, std::uint32_t crc) {
+    sourceFailed_ = false;
+    Entry entry = entryFor(storedName, st);
+    entry.size = size;
+    entry.crc = crc;
+    const QByteArray header = fileHeader(entry);
+    return write(header.constData(), std::size_t(header.size())) && write(data, size);
 }
 
 bool Rar5Writer::finish() {

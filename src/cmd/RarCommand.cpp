@@ -2,6 +2,8 @@
 
 #include "cmd/CommandSupport.h"
 #include "cmd/Rar5Writer.h"
+#include "cmd/RarReadAhead.h"
+#include "util/AsyncTask.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
 
@@ -13,9 +15,11 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,63 +35,185 @@ QString rarError(const QString& reason) {
     return QStringLiteral("RAR: ") + reason;
 }
 
+QString unreadableLine(const QString& shown, const QString& reason) {
+    return rarError(QStringLiteral("no se pudo añadir \"%1\": %2").arg(shown, reason));
+}
+
+QString leftOutLine(const QString& shown, const QString& reason) {
+    return rarError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason));
+}
+
+QString specialReason(const struct stat& st) {
+    return QStringLiteral("es %1, no un archivo ni una carpeta")
+        .arg(CommandSupport::describeSpecialFile(st.st_mode));
+}
+
+// The archive being written, and the one of an earlier run it replaces, are not archived.
+bool isOwnArchive(const struct stat& st, const Rar5Writer& writer, const struct stat* previous) {
+    return writer.isArchiveItself(st) ||
+           (previous && st.st_dev == previous->st_dev && st.st_ino == previous->st_ino);
+}
+
+// Opens the file of a step that the walk only named, and reads it ahead when it is small and
+// `budget` bytes allow: the part of the work that is worth sharing. The step becomes the
+// line that tells why the file is left out, when it is. Touches nothing but the step.
+void prepareStep(RarStep& step, const Rar5Writer& writer, const struct stat* previous,
+                 std::size_t* budget) {
+    if (step.kind != RarStep::File)
+        return;
+    if (step.folder) {
+        // The entry may have been swapped for a FIFO since the walk saw it.
+        OpenedFile in = CommandSupport::openToRead(step.folder->get(), step.name.constData());
+        step.folder.reset();
+        if (in.error) {
+            step.kind = RarStep::Error;
+            step.unreadable = true;
+            step.text = unreadableLine(step.shown, describeErrno(in.error));
+            return;
+        }
+        if (in.special()) {
+            step.kind = RarStep::Error;
+            step.text = leftOutLine(step.shown, specialReason(in.st));
+            return;
+        }
+        if (isOwnArchive(in.st, writer, previous)) {
+            step.kind = RarStep::Nothing;
+            return;
+        }
+        step.st = in.st;
+        step.fd = std::move(in.fd);
+    }
+    step.readAheadIfSmall(budget);
+}
+
 struct Request {
     bool recurse = false;
     QString archive;   // as written on the line
     QStringList names; // entries, from the line and the list files
 };
 
-// Walks the sources and feeds the writer. A file that cannot be read is reported and
-// left out; the run goes on so that everything else is saved.
+// Walks the sources and hands the writer, in order, what to store and what to tell. A file
+// that cannot be read is reported and left out; the run goes on so that everything else is
+// saved.
 class Archiver {
 public:
-    Archiver(Rar5Writer& writer, ScriptContext& context, bool recurse, const struct stat* previous)
-        : writer_(writer), context_(context), recurse_(recurse), previous_(previous) {}
+    Archiver(const Rar5Writer& writer, std::function<void(RarStep&&)> hand, bool recurse,
+             const struct stat* previous, const std::atomic<bool>& stop)
+        : writer_(writer), hand_(std::move(hand)), recurse_(recurse), previous_(previous),
+          stop_(stop) {}
 
-    bool broken() const { return broken_; }
-    bool skippedFiles() const { return skipped_; }
-    int stored() const { return stored_; }
+    // Once the archive cannot be written, the rest of the walk is of no use.
+    bool broken() const { return stop_.load(std::memory_order_relaxed); }
 
     // One entry of the list; false when it matched nothing.
     bool addEntry(const QString& entry, const QString& currentDir);
+    // A line of output, told in its place among the others.
+    void output(const QString& line) {
+        RarStep step(RarStep::Output);
+        step.text = line;
+        hand_(std::move(step));
+    }
 
 private:
     bool addPath(const QString& path, const QString& stored, bool wholeFolder);
-    void addFolderContents(int dirFd, const QString& shown, const QString& stored,
-                           const QString& pattern, bool storeFolders, int* matched);
+    void addFolderContents(const std::shared_ptr<const Fd>& folder, const QString& shown,
+                           const QString& stored, const QString& pattern, bool storeFolders,
+                           int* matched);
     bool addFolderEntry(const QString& stored, const struct stat& st);
-    bool addFileEntry(int fd, const QString& shown, const QString& stored, const struct stat& st);
-    bool skip(const struct stat& st) const {
-        return writer_.isArchiveItself(st) ||
-               (previous_ && st.st_dev == previous_->st_dev && st.st_ino == previous_->st_ino);
+    void addFileEntry(CommandSupport::OpenedFile in, const QString& shown, const QString& stored);
+    void addFileEntry(const std::shared_ptr<const Fd>& dir, const QByteArray& name,
+                      const QString& shown, const QString& stored);
+    void error(const QString& line, bool unreadable) {
+        RarStep step(RarStep::Error);
+        step.text = line;
+        step.unreadable = unreadable;
+        hand_(std::move(step));
     }
     void unreadable(const QString& shown, const QString& reason) {
-        skipped_ = true;
-        context_.error(rarError(QStringLiteral("no se pudo añadir \"%1\": %2").arg(shown, reason)));
+        error(unreadableLine(shown, reason), true);
     }
     // Left out on purpose: named, so the transcript tells what the archive lacks, but the
     // run does not fail for it.
     void leftOut(const QString& shown, const QString& reason) {
-        context_.error(rarError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason)));
+        error(leftOutLine(shown, reason), false);
     }
     void leftOutSpecial(const QString& shown, const struct stat& st) {
-        leftOut(shown, QStringLiteral("es %1, no un archivo ni una carpeta")
-                           .arg(CommandSupport::describeSpecialFile(st.st_mode)));
+        leftOut(shown, specialReason(st));
     }
     void leftOutLink(const QString& shown, int error) {
         leftOut(shown, CommandSupport::describeLinkProblem(error));
     }
 
-    Rar5Writer& writer_;
-    ScriptContext& context_;
+    const Rar5Writer& writer_;
+    std::function<void(RarStep&&)> hand_;
     bool recurse_;
     const struct stat* previous_;
+    const std::atomic<bool>& stop_;
     QSet<QString> seen_;
     QSet<QPair<dev_t, ino_t>> ancestors_;
-    bool broken_ = false;
+};
+
+// Carries out the steps of the walk on the writer, and tells their lines.
+class Storer {
+public:
+    Storer(Rar5Writer& writer, ScriptContext& context) : writer_(writer), context_(context) {}
+
+    void store(RarStep&& step);
+    const std::atomic<bool>& brokenFlag() const { return broken_; }
+    bool broken() const { return broken_.load(std::memory_order_relaxed); }
+    bool skippedFiles() const { return skipped_; }
+    int stored() const { return stored_; }
+
+private:
+    void unreadable(const QString& shown, const QString& reason) {
+        skipped_ = true;
+        context_.error(unreadableLine(shown, reason));
+    }
+
+    Rar5Writer& writer_;
+    ScriptContext& context_;
+    std::atomic<bool> broken_{false};
     bool skipped_ = false;
     int stored_ = 0;
 };
+
+void Storer::store(RarStep&& step) {
+    // What the walk found after the archive broke would not have been looked at.
+    if (broken())
+        return;
+    switch (step.kind) {
+    case RarStep::Error:
+        skipped_ = skipped_ || step.unreadable;
+        context_.error(step.text);
+        return;
+    case RarStep::Output:
+        if (context_.output)
+            context_.output(step.text);
+        return;
+    case RarStep::Folder:
+        if (!writer_.addFolder(step.stored, step.st))
+            broken_.store(true, std::memory_order_relaxed);
+        return;
+    case RarStep::Nothing:
+        return;
+    case RarStep::File:
+        break;
+    }
+    if (step.readAhead && step.readError != 0) {
+        unreadable(step.shown, Rar5Writer::readError(step.readError));
+        return;
+    }
+    const bool added = step.readAhead
+                           ? writer_.addFileData(step.stored, step.st, step.data.constData(),
+                                                 std::size_t(step.data.size()), step.crc)
+                           : writer_.addFile(step.fd.get(), step.stored, step.st);
+    if (added)
+        ++stored_;
+    else if (writer_.sourceFailed())
+        unreadable(step.shown, writer_.errorString());
+    else
+        broken_.store(true, std::memory_order_relaxed);
+}
 
 // The name inside the archive: the path without its root (as RAR stores it by default),
 // "/" separators, and never a ".." that would lead an extraction out of its folder.
@@ -108,32 +234,44 @@ bool Archiver::addFolderEntry(const QString& stored, const struct stat& st) {
     if (stored.isEmpty() || seen_.contains(stored))
         return true;
     seen_.insert(stored);
-    if (!writer_.addFolder(stored, st)) {
-        broken_ = true;
-        return false;
-    }
-    return true;
+    RarStep step(RarStep::Folder);
+    step.stored = stored;
+    step.st = st;
+    hand_(std::move(step));
+    return !broken();
 }
 
-bool Archiver::addFileEntry(int fd, const QString& shown, const QString& stored,
-                            const struct stat& st) {
-    if (seen_.contains(stored) || skip(st))
-        return true;
+void Archiver::addFileEntry(CommandSupport::OpenedFile in, const QString& shown,
+                            const QString& stored) {
+    if (seen_.contains(stored) || isOwnArchive(in.st, writer_, previous_))
+        return;
     seen_.insert(stored);
-    if (writer_.addFile(fd, stored, st)) {
-        ++stored_;
-        return true;
-    }
-    if (!writer_.sourceFailed()) {
-        broken_ = true;
-        return false;
-    }
-    unreadable(shown, writer_.errorString());
-    return true;
+    RarStep step(RarStep::File);
+    step.shown = shown;
+    step.stored = stored;
+    step.st = in.st;
+    step.fd = std::move(in.fd);
+    hand_(std::move(step));
 }
 
-void Archiver::addFolderContents(int dirFd, const QString& shown, const QString& stored,
-                                 const QString& pattern, bool storeFolders, int* matched) {
+// A file of a folder is only named here; it is opened where the reading is shared.
+void Archiver::addFileEntry(const std::shared_ptr<const Fd>& dir, const QByteArray& name,
+                            const QString& shown, const QString& stored) {
+    if (seen_.contains(stored))
+        return;
+    seen_.insert(stored);
+    RarStep step(RarStep::File);
+    step.shown = shown;
+    step.stored = stored;
+    step.folder = dir;
+    step.name = name;
+    hand_(std::move(step));
+}
+
+void Archiver::addFolderContents(const std::shared_ptr<const Fd>& folder, const QString& shown,
+                                 const QString& stored, const QString& pattern, bool storeFolders,
+                                 int* matched) {
+    const int dirFd = folder->get();
     const int copy = ::dup(dirFd);
     DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
     if (!dir) {
@@ -142,22 +280,28 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
         unreadable(shown, describeErrno(errno));
         return;
     }
-    std::vector<QByteArray> names;
+    std::vector<std::pair<QByteArray, unsigned char>> names;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
         if (name != "." && name != "..")
-            names.push_back(name);
+            names.emplace_back(name, entry->d_type);
     }
     ::closedir(dir);
 
-    for (const QByteArray& raw : names) {
-        if (broken_)
+    for (const auto& [raw, type] : names) {
+        if (broken())
             return;
         const QString name = QFile::decodeName(raw);
         const QString childShown = shown + QLatin1Char('/') + name;
         const QString childStored = join(stored, name);
+        // A plain file is looked at once, when it is opened.
+        const bool plainFile = type == DT_REG;
+        if (plainFile && !CommandSupport::matchesWildcard(name, pattern))
+            continue;
         struct stat st;
-        if (::fstatat(dirFd, raw.constData(), &st, 0) != 0) {
+        if (plainFile)
+            st.st_mode = S_IFREG;
+        else if (::fstatat(dirFd, raw.constData(), &st, 0) != 0) {
             const int error = errno;
             struct stat link;
             if (::fstatat(dirFd, raw.constData(), &link, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -178,8 +322,9 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
                         QStringLiteral("lleva a una carpeta que lo contiene (un bucle)"));
                 continue;
             }
-            Fd sub(::openat(dirFd, raw.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (!sub.valid()) {
+            const auto sub = std::make_shared<const Fd>(
+                ::openat(dirFd, raw.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!sub->valid()) {
                 unreadable(childShown, describeErrno(errno));
                 continue;
             }
@@ -189,29 +334,18 @@ void Archiver::addFolderContents(int dirFd, const QString& shown, const QString&
                     return;
             }
             ancestors_.insert(qMakePair(st.st_dev, st.st_ino));
-            addFolderContents(sub.get(), childShown, childStored, pattern, storeFolders, matched);
+            addFolderContents(sub, childShown, childStored, pattern, storeFolders, matched);
             ancestors_.remove(qMakePair(st.st_dev, st.st_ino));
             continue;
         }
-        if (!CommandSupport::matchesWildcard(name, pattern))
+        if (!plainFile && !CommandSupport::matchesWildcard(name, pattern))
             continue;
         if (!S_ISREG(st.st_mode)) {
             leftOutSpecial(childShown, st);
             continue;
         }
         ++*matched;
-        // The entry may have been swapped for a FIFO since the look above.
-        const OpenedFile in = CommandSupport::openToRead(dirFd, raw.constData());
-        if (in.error) {
-            unreadable(childShown, describeErrno(in.error));
-            continue;
-        }
-        if (in.special()) {
-            leftOutSpecial(childShown, in.st);
-            continue;
-        }
-        if (!addFileEntry(in.fd.get(), childShown, childStored, in.st))
-            return;
+        addFileEntry(folder, raw, childShown, childStored);
     }
 }
 
@@ -234,7 +368,7 @@ bool Archiver::addPath(const QString& path, const QString& stored, bool wholeFol
         return true;
     }
     // What was looked at may have been swapped for a FIFO since.
-    const OpenedFile opened = CommandSupport::openToRead(AT_FDCWD, encoded.constData(), true);
+    OpenedFile opened = CommandSupport::openToRead(AT_FDCWD, encoded.constData(), true);
     if (opened.error) {
         unreadable(path, describeErrno(opened.error));
         return true;
@@ -244,11 +378,11 @@ bool Archiver::addPath(const QString& path, const QString& stored, bool wholeFol
         return true;
     }
     st = opened.st;
-    const int fd = opened.fd.get();
     if (S_ISREG(st.st_mode)) {
-        addFileEntry(fd, path, stored, st);
+        addFileEntry(std::move(opened), path, stored);
         return true;
     }
+    const auto folder = std::make_shared<const Fd>(std::move(opened.fd));
     int matched = 0;
     if (wholeFolder && !addFolderEntry(stored, st))
         return true;
@@ -257,7 +391,7 @@ bool Archiver::addPath(const QString& path, const QString& stored, bool wholeFol
     // A folder named by itself is archived whole, as RAR does.
     if (wholeFolder)
         recurse_ = true;
-    addFolderContents(fd, path, stored, QStringLiteral("*"), true, &matched);
+    addFolderContents(folder, path, stored, QStringLiteral("*"), true, &matched);
     recurse_ = saveRecurse;
     ancestors_.remove(qMakePair(st.st_dev, st.st_ino));
     return true;
@@ -278,9 +412,10 @@ bool Archiver::addEntry(const QString& entry, const QString& currentDir) {
     }
     const QString folder = CommandSupport::resolveArgument(
         slash < 0 ? QStringLiteral(".") : native.left(slash + 1), resolving);
-    Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto dir = std::make_shared<const Fd>(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st;
-    if (!dir.valid() || ::fstat(dir.get(), &st) != 0)
+    if (!dir->valid() || ::fstat(dir->get(), &st) != 0)
         return false;
     const bool everything = last == QLatin1String("*") || last == QLatin1String("*.*");
     const QString stored = storedNameFor(folder, currentDir, relative);
@@ -294,7 +429,7 @@ bool Archiver::addEntry(const QString& entry, const QString& currentDir) {
     }
     ancestors_.insert(qMakePair(st.st_dev, st.st_ino));
     // With -r every subfolder is kept, empty ones too, when the mask takes every file.
-    addFolderContents(dir.get(), folder, stored, last, everything, &matched);
+    addFolderContents(dir, folder, stored, last, everything, &matched);
     ancestors_.remove(qMakePair(st.st_dev, st.st_ino));
     return matched > 0;
 }
@@ -451,29 +586,60 @@ bool rarCommand(const QStringList& args, ScriptContext& context) {
             rarError(QStringLiteral("%1: %2").arg(request.archive, writer.errorString())));
         return false;
     }
-    Archiver archiver(writer, context, request.recurse, hadPrevious ? &previous : nullptr);
+    Storer storer(writer, context);
+    const struct stat* replaced = hadPrevious ? &previous : nullptr;
+    const auto walk = [&](const std::function<void(RarStep &&)>& hand) {
+        Archiver archiver(writer, hand, request.recurse, replaced, storer.brokenFlag());
+        int unmatched = 0;
+        for (const QString& name : std::as_const(request.names)) {
+            if (archiver.addEntry(name, context.currentDir))
+                continue;
+            if (archiver.broken())
+                break;
+            ++unmatched;
+            archiver.output(rarError(QStringLiteral("aviso: no se encuentra %1").arg(name)));
+        }
+        return unmatched;
+    };
     int unmatched = 0;
-    for (const QString& name : std::as_const(request.names)) {
-        if (archiver.addEntry(name, context.currentDir))
-            continue;
-        if (archiver.broken())
-            break;
-        ++unmatched;
-        if (context.output)
-            context.output(rarError(QStringLiteral("aviso: no se encuentra %1").arg(name)));
+    if (AsyncTask::cores() < 2) {
+        unmatched = walk([&](RarStep&& step) {
+            std::size_t budget = RarStep::readAheadLimit;
+            prepareStep(step, writer, replaced, &budget);
+            storer.store(std::move(step));
+        });
+    } else {
+        // The walk runs on a second worker; the files it names are opened and read ahead by
+        // whichever of the two has nothing else to do, and written here in the walk's order.
+        RarStepQueue queue([&](std::vector<RarStep>& bundle) {
+            std::size_t budget = RarStepQueue::bundleBytes;
+            for (RarStep& step : bundle)
+                prepareStep(step, writer, replaced, &budget);
+        });
+        AsyncTask::parallel(2, [&](int worker) {
+            if (worker == 1) {
+                unmatched = walk([&](RarStep&& step) { queue.add(std::move(step)); });
+                queue.close();
+                return;
+            }
+            std::vector<RarStep> bundle;
+            while (queue.take(&bundle))
+                for (RarStep& step : bundle)
+                    storer.store(std::move(step));
+        });
     }
-    if (!archiver.broken() && unmatched == request.names.size()) {
+    if (!storer.broken() && unmatched == request.names.size()) {
         context.error(rarError(QStringLiteral("no se encontró ningún archivo que añadir")));
         return false;
     }
-    if (archiver.broken() || !writer.finish()) {
+    if (storer.broken() || !writer.finish()) {
         context.error(rarError(QStringLiteral("no se pudo escribir %1: %2")
                                    .arg(request.archive, writer.errorString())));
         return false;
     }
     if (context.output)
         context.output(QStringLiteral("%1 archivo(s) añadido(s) a %2")
-                           .arg(archiver.stored())
+                           .arg(storer.stored())
                            .arg(request.archive));
-    return !archiver.skippedFiles();
+    return !storer.skippedFiles();
 }

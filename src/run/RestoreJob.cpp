@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -60,6 +61,25 @@ bool makeFolders(const QString& folder, const QString& root, QString* error) {
     return true;
 }
 
+// The folders this run has already made or looked at: thousands of files share a few
+// folders, and looking at every folder on the way again for each file cost as much as
+// writing it.
+class ReadyFolders {
+public:
+    bool make(const QString& folder, const QString& root, QString* error) {
+        const QString key = root + QLatin1Char('\0') + folder;
+        if (ready_.contains(key))
+            return true;
+        if (!makeFolders(folder, root, error))
+            return false;
+        ready_.insert(key);
+        return true;
+    }
+
+private:
+    QSet<QString> ready_;
+};
+
 // The stored modification time; the access time is left as it is.
 struct StoredTimes {
     explicit StoredTimes(const BackupEntry& e) {
@@ -82,7 +102,7 @@ void setTimes(const QByteArray& path, const BackupEntry& e) {
 // Writes one file under a temporary name beside its destination, then gives it its name.
 class FileWriter {
 public:
-    FileWriter(const RestoreItem& item) : item_(item) {}
+    FileWriter(const RestoreItem& item, ReadyFolders& folders) : item_(item), folders_(folders) {}
     ~FileWriter() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -91,7 +111,7 @@ public:
     }
     bool begin(QString* error) {
         const QString dest = item_.place.destination;
-        if (!makeFolders(QFileInfo(dest).path(), item_.place.root, error))
+        if (!folders_.make(QFileInfo(dest).path(), item_.place.root, error))
             return false;
         temp_ = encoded(QFileInfo(dest).path() + QStringLiteral("/.tarvex-restaurando-XXXXXX"));
         fd_ = ::mkstemp(temp_.data());
@@ -119,6 +139,15 @@ public:
         }
         return true;
     }
+    // Moves up to `size` bytes from the file `source` in the kernel, without reading them
+    // here: the bytes moved, 0 at its end, -1 with errno set on a failure.
+    qint64 copyFrom(int source, qint64 size) {
+        for (;;) {
+            const ssize_t n = ::copy_file_range(source, nullptr, fd_, nullptr, size_t(size), 0);
+            if (n >= 0 || errno != EINTR)
+                return qint64(n);
+        }
+    }
     bool finish(QString* error) {
         ::fchmod(fd_, item_.entry.hasMode ? item_.entry.mode : 0644);
         setTimes(fd_, item_.entry);
@@ -140,6 +169,7 @@ public:
 
 private:
     const RestoreItem& item_;
+    ReadyFolders& folders_;
     QByteArray temp_;
     int fd_ = -1;
 };
@@ -310,29 +340,48 @@ RestoreOutcome RestoreJob::run(const std::function<void(const RestoreProgress&)>
         }
     }
     // Folders first, so that even empty ones come back.
+    ReadyFolders readyFolders;
     for (const RestoreItem& item : items_) {
         QString error;
         if (item.write && item.entry.type == BackupEntry::Type::Folder &&
-            !makeFolders(item.place.destination, item.place.root, &error))
+            !readyFolders.make(item.place.destination, item.place.root, &error))
             out.failures.append(error);
     }
 
     std::vector<char> buffer(std::size_t(1) << 16);
-    auto restoreOne = [&](const RestoreItem& item,
-                          const std::function<qint64(char*, qint64)>& read) {
+    // A plain copy's files are copied by the kernel where the file systems allow it.
+    bool kernelCopy = true;
+    auto restoreOne = [&](const RestoreItem& item, const std::function<qint64(char*, qint64)>& read,
+                          int source = -1) {
         p.current = shown(item);
         QString error;
-        FileWriter writer(item);
+        FileWriter writer(item, readyFolders);
         if (!writer.begin(&error)) {
             out.failures.append(error);
             return;
         }
-        for (;;) {
+        bool copying = source >= 0 && kernelCopy;
+        for (qint64 done = 0;;) {
             if (stop && stop->load()) {
                 out.stopped = true;
                 return;
             }
-            const qint64 n = read(buffer.data(), qint64(buffer.size()));
+            qint64 n = 0;
+            if (copying) {
+                n = writer.copyFrom(source, qint64(8) << 20);
+                if (n < 0 && done == 0 &&
+                    (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                    kernelCopy = copying = false;
+                    continue;
+                }
+                if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+                    out.failures.append(failure(QStringLiteral("No se puede escribir"),
+                                                item.place.destination, errno));
+                    return;
+                }
+            } else {
+                n = read(buffer.data(), qint64(buffer.size()));
+            }
             if (n < 0) {
                 out.failures.append(
                     QStringLiteral("No se puede leer %1 de la copia.").arg(item.entry.path));
@@ -340,10 +389,11 @@ RestoreOutcome RestoreJob::run(const std::function<void(const RestoreProgress&)>
             }
             if (n == 0)
                 break;
-            if (!writer.write(buffer.data(), n, &error)) {
+            if (!copying && !writer.write(buffer.data(), n, &error)) {
                 out.failures.append(error);
                 return;
             }
+            done += n;
             p.bytes += n;
         }
         if (!writer.finish(&error)) {
@@ -373,13 +423,26 @@ RestoreOutcome RestoreJob::run(const std::function<void(const RestoreProgress&)>
     } else {
         for (auto it = files.cbegin(); it != files.cend() && !out.stopped; ++it) {
             const RestoreItem& item = items_[it.value()];
-            QFile source(backup_.location + QLatin1Char('/') + item.entry.path);
-            if (!source.open(QIODevice::ReadOnly)) {
+            // Read straight from the file: a buffered reader would only copy the bytes once more.
+            const int source =
+                ::open(encoded(backup_.location + QLatin1Char('/') + item.entry.path).constData(),
+                       O_RDONLY | O_CLOEXEC);
+            if (source < 0) {
                 out.failures.append(QStringLiteral("No se puede leer %1 de la copia: %2.")
-                                        .arg(item.entry.path, source.errorString()));
+                                        .arg(item.entry.path, SystemError::describe(errno)));
                 continue;
             }
-            restoreOne(item, [&](char* b, qint64 n) { return source.read(b, n); });
+            restoreOne(
+                item,
+                [&](char* b, qint64 n) {
+                    for (;;) {
+                        const ssize_t got = ::read(source, b, size_t(n));
+                        if (got >= 0 || errno != EINTR)
+                            return qint64(got);
+                    }
+                },
+                source);
+            ::close(source);
         }
     }
     if (out.stopped)

@@ -1,6 +1,7 @@
 #include "util/AsyncTask.h"
 
 #include <algorithm>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -25,5 +26,9 @@ void AsyncTask::parallel(int workers, const std::function<void(int)>& body) {
 }
 
 int AsyncTask::cores() {
+    // The CPUs this process may run on (taskset, a container's cpuset), not the machine's.
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(1, CPU_COUNT(&allowed));
     return std::max(1, int(std::thread::hardware_concurrency()));
 }

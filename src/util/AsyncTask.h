@@ -114,7 +114,7 @@ template <class Work, class Done> TaskPtr run(QObject* context, Work work, Done 
 // returns once every one has returned.
 void parallel(int workers, const std::function<void(int)>& body);
 
-// How many threads the machine runs at once (at least 1).
+// How many threads this process can run at once: the CPUs it may use (at least 1).
 int cores();
 
 } // namespace AsyncTask

@@ -1,4 +1,5 @@
 tarvex_add_test(tst_XcopyCommand SOURCES ${TEST_DIR}/tst_XcopyCommand.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
+tarvex_add_test(tst_XcopyParallel SOURCES ${TEST_DIR}/tst_XcopyParallel.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
 tarvex_add_test(tst_Rar5Writer SOURCES ${TEST_DIR}/tst_Rar5Writer.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
 tarvex_add_test(tst_RarCommand SOURCES ${TEST_DIR}/tst_RarCommand.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
 tarvex_add_test(tst_CommandSupport SOURCES ${TEST_DIR}/tst_CommandSupport.cpp LIBS tarvex_core)

@@ -4,6 +4,10 @@
 
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
 #include <unistd.h>
 
 class tst_XcopyCommand : public QObject {
@@ -206,6 +210,61 @@ private slots:
         const auto tree = snapshotTree(home.file(QStringLiteral("destino")));
         for (const QString& name : tree.keys())
             QVERIFY2(!name.contains(QLatin1String(".tarvex-")), qPrintable(name));
+    }
+
+    void aDestinationPulledAwayMidCopyFails_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("left in place") << QStringLiteral("none") << true;
+        QTest::newRow("moved away, an empty folder in its place")
+            << QStringLiteral("move") << false;
+        QTest::newRow("file system lazily unmounted") << QStringLiteral("unmount") << false;
+    }
+
+    void aDestinationPulledAwayMidCopyFails() {
+        QFETCH(QString, how);
+        QFETCH(bool, succeeds);
+        TestHome home;
+        const QString src = home.file(QStringLiteral("origen"));
+        for (int i = 0; i < 40; ++i)
+            writeFileToTheNanosecond(src + QStringLiteral("/sub%1/archivo%2.txt").arg(i % 4).arg(i),
+                                     QByteArray::number(i));
+        const QString dest = home.file(QStringLiteral("montaje"));
+        QDir().mkpath(dest);
+        const QByteArray destPath = QFile::encodeName(dest);
+        if (how == QLatin1String("unmount") &&
+            ::mount("tarvex-test", destPath.constData(), "tmpfs", 0, "size=8m") != 0)
+            QSKIP(qPrintable(QStringLiteral("no se puede montar un tmpfs aquí (%1)")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+
+        setXcopyFileLandedHook([&](int copied) {
+            if (copied != 20)
+                return;
+            if (how == QLatin1String("unmount"))
+                QCOMPARE(::umount2(destPath.constData(), MNT_DETACH), 0);
+            else if (how == QLatin1String("move"))
+                QVERIFY(QDir().rename(dest, dest + QStringLiteral(".antes")) &&
+                        QDir().mkpath(dest));
+        });
+        CommandRun run(home.root());
+        const bool ok =
+            xcopyCommand({QStringLiteral("origen\\*.*"), QStringLiteral("montaje"),
+                          QStringLiteral("/e"), QStringLiteral("/R"), QStringLiteral("/Y")},
+                         run.context);
+        setXcopyFileLandedHook(nullptr);
+
+        QCOMPARE(ok, succeeds);
+        // Every file went through the open handle; the count says so, the failure says where.
+        QCOMPARE(run.output, QStringList{QStringLiteral("40 archivo(s) copiado(s)")});
+        if (succeeds) {
+            QVERIFY(run.errors.isEmpty());
+        } else {
+            QCOMPARE(run.errors.size(), 1);
+            QVERIFY2(
+                run.errors.first().startsWith(QStringLiteral("XCOPY: la carpeta de destino ")) &&
+                    run.errors.first().contains(QStringLiteral("se desmontó o se movió")),
+                qPrintable(run.errors.first()));
+        }
     }
 };
 

@@ -1,0 +1,47 @@
+// The case-blind names of an XCOPY's destination folder.
+
+#include "cmd/XcopyDestinationNames.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <unistd.h>
+
+QByteArray XcopyDestinationNames::targetFor(const QByteArray& sourceName) {
+    if (!existed_)
+        return sourceName;
+    load();
+    if (exact_.contains(sourceName))
+        return sourceName;
+    const QString folded = QFile::decodeName(sourceName).toCaseFolded();
+    const auto it = folded_.find(folded);
+    if (it == folded_.end())
+        return sourceName;
+    // Each existing entry stands for one source name only, so two source files that differ
+    // only in case still land as two files.
+    const QByteArray actual = it.value();
+    folded_.erase(it);
+    return actual;
+}
+
+void XcopyDestinationNames::load() {
+    if (loaded_)
+        return;
+    loaded_ = true;
+    const int fd = ::dup(dirFd_);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        exact_.insert(name);
+        folded_.insert(QFile::decodeName(name).toCaseFolded(), name);
+    }
+    ::closedir(dir);
+}

@@ -1,0 +1,124 @@
+// Lands one file of an XCOPY: temporary name, data, mode and times, rename.
+
+#include "cmd/XcopyFileCopy.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// Temporary names are unique across the workers of one process.
+std::atomic<unsigned> counter{0};
+// Once a clone has been refused, the file systems at hand cannot share extents: every later
+// file would pay for the refused call.
+std::atomic<bool> cloneRefused{false};
+
+bool cloneRefusal(int error) {
+    return error == EOPNOTSUPP || error == ENOTTY || error == EXDEV || error == EINVAL ||
+           error == ENOSYS || error == EBADF || error == EPERM;
+}
+
+// A file system that shares extents (btrfs, XFS) makes the copy a reflink: no data moves.
+bool cloned(int in, int out, const struct stat& st) {
+    if (st.st_size == 0 || cloneRefused.load(std::memory_order_relaxed))
+        return false;
+    if (::ioctl(out, FICLONE, in) == 0)
+        return true;
+    if (cloneRefusal(errno))
+        cloneRefused.store(true, std::memory_order_relaxed);
+    return false;
+}
+
+bool transfer(int in, int out, const struct stat& st, std::vector<char>& buffer) {
+    if (cloned(in, out, st))
+        return true;
+    // The size seen by fstat bounds the copy, so a file that grows while it is copied is
+    // saved as it was; a size of 0 may hide content (as in /proc), so read to the end then.
+    const off_t size = st.st_size;
+    off_t done = 0;
+    for (;;) {
+        if (size > 0 && done >= size)
+            return true;
+        const ssize_t n =
+            ::copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(1) << 30, 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                              errno == EOPNOTSUPP || errno == EBADF))
+                break;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        done += n;
+    }
+    // File systems the kernel cannot copy between: the plain way.
+    if (buffer.empty())
+        buffer.resize(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = ::write(out, buffer.data() + written, n - written);
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            written += w;
+        }
+    }
+}
+
+} // namespace
+
+// The copy lands under a temporary name and replaces the target in one rename: a failed
+// copy never leaves a half file, nor destroys the previous backup of that file. The rename
+// also replaces a read-only target, which is what /R asks for.
+int XcopyFileCopy::land(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
+                        std::vector<char>& buffer) {
+    char temp[64];
+    int out = -1;
+    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+        std::snprintf(temp, sizeof temp, ".tarvex-%ld-%u.tmp", static_cast<long>(::getpid()),
+                      counter.fetch_add(1, std::memory_order_relaxed));
+        out = ::openat(dstDir, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    if (out < 0)
+        return errno;
+    bool ok = transfer(srcFd, out, st, buffer);
+    int error = errno;
+    if (ok) {
+        // Read-only is not carried over, as XCOPY without /K does not.
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ok = ::fchmod(out, (st.st_mode & 0777) | S_IWUSR) == 0 && ::futimens(out, times) == 0;
+        error = errno;
+    }
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::renameat(dstDir, temp, dstDir, target.constData()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlinkat(dstDir, temp, 0);
+        return error;
+    }
+    return 0;
+}
