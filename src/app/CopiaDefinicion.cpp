@@ -2,8 +2,10 @@
 
 #include "catalogue/CatalogueValue.h"
 #include "catalogue/DefinitionFiles.h"
+#include "catalogue/LastGoodRun.h"
 #include "catalogue/RetentionSetting.h"
 #include "catalogue/StemOwner.h"
+#include "catalogue/VerifySetting.h"
 #include "util/KeyedLine.h"
 #include "util/LineFile.h"
 #include "util/Operator.h"
@@ -125,7 +127,15 @@ bool CopiaDefinicion(const QString& Cual) {
         return false;
     // The number of backups kept goes with the copy; a source that keeps them all leaves
     // the copy without a number, even where it replaces a definition that had one.
-    return runStep([&](QString* e) {
-               return RetentionSetting::write(nuevo, RetentionSetting::read(Cual), e);
-           }) != StepOutcome::Aborted;
+    if (runStep([&](QString* e) {
+            return RetentionSetting::write(nuevo, RetentionSetting::read(Cual), e);
+        }) == StepOutcome::Aborted)
+        return false;
+    if (runStep([&](QString* e) {
+            return VerifySetting::write(nuevo, VerifySetting::read(Cual), e);
+        }) == StepOutcome::Aborted)
+        return false;
+    // So does what its last good run found: the copy writes to the same destination.
+    return runStep([&](QString* e) { return LastGoodRun::copy(Cual, nuevo, e); }) !=
+           StepOutcome::Aborted;
 }

@@ -1,8 +1,10 @@
 #include "app/EliminaDefinicion.h"
 
 #include "catalogue/DefinitionFiles.h"
+#include "catalogue/LastGoodRun.h"
 #include "catalogue/RetentionSetting.h"
 #include "catalogue/StemOwner.h"
+#include "catalogue/VerifySetting.h"
 #include "platform/CronScheduler.h"
 #include "script/TaskSchedule.h"
 #include "util/PathResolver.h"
@@ -32,6 +34,8 @@ void EliminaDefinicion(const QString& nombre) {
         StepOutcome::Aborted)
         return;
     RetentionSetting::write(nombre, 0);
+    LastGoodRun::remove(nombre);
+    VerifySetting::write(nombre, false);
     // A header that could not be deleted keeps the definition, and with it its tasks.
     if (StemOwner::of(files.stem()))
         return;

@@ -55,6 +55,18 @@ QString DefinitionFiles::retention() const {
     return inDatos(nombre_ + kRetention);
 }
 
+QString DefinitionFiles::lastGoodRun() const {
+    return inDatos(lastGoodRunName());
+}
+
+QString DefinitionFiles::lastGoodRunName() const {
+    return nombre_ + kLastGoodRun;
+}
+
+QString DefinitionFiles::verifyContent() const {
+    return inDatos(nombre_ + kVerifyContent);
+}
+
 QString DefinitionFiles::script() const {
     return inDatos(stem_ + kScript);
 }

@@ -36,6 +36,8 @@ public:
     QString transcript() const;    // NAME_Salida.txt: what the last run printed
     QString reportOutcome() const; // NAME_Informe.txt: how the last e-mail report went
     QString retention() const;     // NAME_Conservar.txt: how many backups are kept
+    QString lastGoodRun() const;   // NAME_UltimaCopia.txt: what the last good run found
+    QString verifyContent() const; // NAME_Verificar.txt: compare the bytes of every copy
     QString script() const;        // STEM.cmd
     QString taskScript() const;    // TAREAP_STEM.cmd: rebuilds the scheduled tasks
     QString ftpCommands() const;   // STEM_comandos.txt: for ftp.exe -s:
@@ -47,6 +49,7 @@ public:
     QString runLogName() const;
     QString transcriptName() const;
     QString reportOutcomeName() const;
+    QString lastGoodRunName() const;
 
     // The two auxiliary files as the script's lines name them: the script runs in Datos. The
     // RAR line has always spelt the list's extension in capitals; the files are found without
@@ -61,6 +64,8 @@ private:
     static constexpr QLatin1String kTranscript{"_Salida.txt"};
     static constexpr QLatin1String kReportOutcome{"_Informe.txt"};
     static constexpr QLatin1String kRetention{"_Conservar.txt"};
+    static constexpr QLatin1String kLastGoodRun{"_UltimaCopia.txt"};
+    static constexpr QLatin1String kVerifyContent{"_Verificar.txt"};
     static constexpr QLatin1String kScript{".cmd"};
     static constexpr QLatin1String kTaskScript{"TAREAP_"};
     static constexpr QLatin1String kFtpCommands{"_comandos.txt"};

@@ -2,6 +2,7 @@
 
 #include "cmd/CommandSupport.h"
 #include "cmd/Rar5Writer.h"
+#include "cmd/RarReadBack.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
 
@@ -69,6 +70,7 @@ private:
     // run does not fail for it.
     void leftOut(const QString& shown, const QString& reason) {
         context_.error(rarError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason)));
+        context_.skippedEntries << shown;
     }
     void leftOutSpecial(const QString& shown, const struct stat& st) {
         leftOut(shown, QStringLiteral("es %1, no un archivo ni una carpeta")
@@ -418,12 +420,24 @@ bool runRealRar(const QString& rar, const QStringList& args, ScriptContext& cont
     return true;
 }
 
+// The archive the real rar just wrote, tested by rar itself; rar names an archive without an
+// extension ".rar".
+bool testRealArchive(const QString& rar, const QStringList& args, ScriptContext& context) {
+    Request request;
+    if (!parseArguments(args, context, &request))
+        return false;
+    QString archive = CommandSupport::resolveArgument(request.archive, context);
+    if (QFileInfo(archive).suffix().isEmpty())
+        archive += QStringLiteral(".rar");
+    return RarReadBack::verifyWithRar(rar, archive, context);
+}
+
 } // namespace
 
 bool rarCommand(const QStringList& args, ScriptContext& context) {
     const QString rar = QStandardPaths::findExecutable(QStringLiteral("rar"));
     if (!rar.isEmpty())
-        return runRealRar(rar, args, context);
+        return runRealRar(rar, args, context) && testRealArchive(rar, args, context);
 
     Request request;
     if (!parseArguments(args, context, &request) || !expandLists(&request, context))
@@ -471,6 +485,8 @@ bool rarCommand(const QStringList& args, ScriptContext& context) {
                                    .arg(request.archive, writer.errorString())));
         return false;
     }
+    if (!RarReadBack::verify(archive, context))
+        return false;
     if (context.output)
         context.output(QStringLiteral("%1 archivo(s) añadido(s) a %2")
                            .arg(archiver.stored())

@@ -1,6 +1,7 @@
 #include "cmd/XcopyCommand.h"
 
 #include "cmd/CommandSupport.h"
+#include "cmd/CopyVerifier.h"
 #include "util/PathResolver.h"
 
 #include <QDir>
@@ -110,6 +111,7 @@ public:
         : context_(context), options_(options), destRoot_(destinationRoot) {}
 
     int copied() const { return copied_; }
+    const std::vector<CopyVerifier::Copied>& copiedFiles() const { return copiedFiles_; }
 
     // The top of a folder copy; the source folder itself counts as an ancestor, so a link
     // inside it that leads back to it is not followed.
@@ -137,6 +139,7 @@ public:
     // does not fail for it.
     void leftOut(const QString& shown, const QString& reason) {
         context_.error(xcopyError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason)));
+        context_.skippedEntries << shown;
     }
     void leftOutSpecial(const QString& shown, unsigned mode) {
         leftOut(shown, QStringLiteral("es %1, no un archivo ni una carpeta")
@@ -154,6 +157,7 @@ private:
     QSet<QPair<dev_t, ino_t>> ancestors_;
     std::vector<char> buffer_;
     unsigned counter_ = 0;
+    std::vector<CopyVerifier::Copied> copiedFiles_;
     int copied_ = 0;
     int failures_ = 0;
 };
@@ -384,6 +388,7 @@ bool Copier::copyFile(int srcFd, const struct stat& st, int dstDir, const QByteA
         return false;
     }
     ++copied_;
+    copiedFiles_.push_back({shown, CopyVerifier::pathIn(dstDir, target)});
     return true;
 }
 
@@ -525,5 +530,5 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context) {
     }
     if (context.output)
         context.output(QStringLiteral("%1 archivo(s) copiado(s)").arg(copier.copied()));
-    return !copier.failed();
+    return CopyVerifier::verify(copier.copiedFiles(), context) && !copier.failed();
 }
