@@ -68,13 +68,27 @@ QString compareContent(const QString& source, const QString& copy, std::vector<c
 } // namespace
 
 QString CopyVerifier::pathIn(int dirFd, const QByteArray& name) {
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirFd);
-    char target[4096];
-    const ssize_t n = ::readlink(link, target, sizeof target - 1);
-    if (n <= 0)
+    // Files come folder by folder: the folder's path is asked of the kernel once, and the
+    // descriptor's number is trusted again only while it still names that folder.
+    static thread_local struct {
+        int fd = -1;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        QString path;
+    } last;
+    struct stat st;
+    if (::fstat(dirFd, &st) != 0)
         return QFile::decodeName(name);
-    return QFile::decodeName(QByteArray(target, n) + '/' + name);
+    if (dirFd != last.fd || st.st_dev != last.dev || st.st_ino != last.ino) {
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirFd);
+        char target[4096];
+        const ssize_t n = ::readlink(link, target, sizeof target - 1);
+        if (n <= 0)
+            return QFile::decodeName(name);
+        last = {dirFd, st.st_dev, st.st_ino, QFile::decodeName(QByteArray(target, n))};
+    }
+    return last.path + QLatin1Char('/') + QFile::decodeName(name);
 }
 
 void CopyVerifier::setBeforeCheckForTests(std::function<void(const std::vector<Copied>&)> hook) {
@@ -84,6 +98,37 @@ void CopyVerifier::setBeforeCheckForTests(std::function<void(const std::vector<C
 void CopyVerifier::skipForBenchmarks(bool skip) {
     skipped = skip;
 }
+
+namespace {
+
+// Looks files up in their folder, opened once for a run of files in the same folder, so that
+// the check does not walk the whole path again for every file.
+class FolderStat {
+public:
+    ~FolderStat() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool stat(const QString& path, struct stat* st) {
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+        if (folder != folder_) {
+            if (fd_ >= 0)
+                ::close(fd_);
+            fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            folder_ = folder;
+        }
+        if (fd_ < 0)
+            return false;
+        return ::fstatat(fd_, QFile::encodeName(path.mid(slash + 1)).constData(), st, 0) == 0;
+    }
+
+private:
+    QString folder_;
+    int fd_ = -1;
+};
+
+} // namespace
 
 bool CopyVerifier::verify(const std::vector<Copied>& copied, ScriptContext& context) {
     if (skipped)
@@ -95,6 +140,8 @@ bool CopyVerifier::verify(const std::vector<Copied>& copied, ScriptContext& cont
     if (context.verifyContent)
         buffers.resize(std::size_t(2) << 20);
     bool allMatch = true;
+    FolderStat sources;
+    FolderStat copies;
     const auto mismatch = [&](const Copied& c, const QString& why) {
         allMatch = false;
         // The original may be the only good copy (an archive the script deletes next).
@@ -108,8 +155,7 @@ bool CopyVerifier::verify(const std::vector<Copied>& copied, ScriptContext& cont
     for (const Copied& c : copied) {
         struct stat src;
         struct stat dst;
-        if (::stat(QFile::encodeName(c.source).constData(), &src) != 0 ||
-            ::stat(QFile::encodeName(c.destination).constData(), &dst) != 0) {
+        if (!sources.stat(c.source, &src) || !copies.stat(c.destination, &dst)) {
             mismatch(c, QStringLiteral("ya no se puede consultar: %1")
                             .arg(CommandSupport::describeErrno(errno)));
             continue;
