@@ -50,9 +50,11 @@ int main(int argc, char** argv) {
     const bool scheduled = args.size() == 2 && args.first() == QLatin1String("--programada");
     if (scheduled)
         args.removeFirst();
-    if (args.size() != 1) {
-        std::fprintf(stderr, "Uso: tarvex-cmd [--programada] SCRIPT\n");
-        return 1;
+    if (args.size() != 1 || args.first() == QLatin1String("--help")) {
+        const bool asked = args == QStringList{QStringLiteral("--help")};
+        std::fprintf(asked ? stdout : stderr, "Uso: tarvex-cmd [--programada] SCRIPT\n%s",
+                     CommandInterpreter::exitStatusHelp().toLocal8Bit().constData());
+        return asked ? CommandInterpreter::kSucceeded : CommandInterpreter::kWrongUsage;
     }
     return scheduled ? runScheduled(args.first()) : runScript(args.first());
 }

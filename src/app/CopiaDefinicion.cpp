@@ -2,8 +2,10 @@
 
 #include "catalogue/CatalogueValue.h"
 #include "catalogue/DefinitionFiles.h"
+#include "catalogue/LastGoodRun.h"
 #include "catalogue/RetentionSetting.h"
 #include "catalogue/StemOwner.h"
+#include "catalogue/VerifySetting.h"
 #include "util/KeyedLine.h"
 #include "util/LineFile.h"
 #include "util/Operator.h"
@@ -131,6 +133,14 @@ bool CopiaDefinicion(const QString& Cual) {
     if (runStep([&](QString* e) {
             return RetentionSetting::write(nuevo, RetentionSetting::read(Cual), e);
         }) == StepOutcome::Aborted)
+        return false;
+    if (runStep([&](QString* e) {
+            return VerifySetting::write(nuevo, VerifySetting::read(Cual), e);
+        }) == StepOutcome::Aborted)
+        return false;
+    // So does what its last good run found: the copy writes to the same destination.
+    if (runStep([&](QString* e) { return LastGoodRun::copy(Cual, nuevo, e); }) ==
+        StepOutcome::Aborted)
         return false;
     return step(from.header(), [&](QString* e) { return copyHeader(Cual, nuevo, e); });
 }

@@ -1,9 +1,11 @@
 #include "app/EliminaDefinicion.h"
 
 #include "catalogue/DefinitionFiles.h"
+#include "catalogue/LastGoodRun.h"
 #include "catalogue/RetentionSetting.h"
 #include "catalogue/StemOwner.h"
 #include "catalogue/TaskRegistration.h"
+#include "catalogue/VerifySetting.h"
 #include "platform/CronScheduler.h"
 #include "script/TaskSchedule.h"
 #include "util/PathResolver.h"
@@ -41,4 +43,6 @@ void EliminaDefinicion(const QString& nombre, const std::function<void()>& betwe
         return;
     RetentionSetting::write(nombre, 0);
     TaskRegistration::record(nombre, QString());
+    LastGoodRun::remove(nombre);
+    VerifySetting::write(nombre, false);
 }

@@ -73,6 +73,7 @@ RunAttention attentionFor(const DefinitionListing::Row& row, RunAttention::Judge
     facts.savedAt = row.savedAt;
     facts.reportFailed = row.reportFailed;
     facts.reportMessage = row.reportMessage;
+    facts.skipped = row.skipped;
     return judge.of(facts);
 }
 
@@ -80,15 +81,15 @@ RunAttention attentionFor(const DefinitionListing::Row& row, RunAttention::Judge
 // tip on the whole row, say what needs attention.
 void markAttention(QTreeWidgetItem* item, const RunAttention& attention, const QIcon& warning,
                    const QIcon& failure) {
+    const QString tip = attention.toolTip();
+    for (int column = 0; column < item->columnCount() && !tip.isEmpty(); ++column)
+        item->setToolTip(column, tip);
     if (!attention.needed())
         return;
     const bool failed = attention.level == RunAttention::Level::Failure;
     item->setIcon(kEstadoColumn, failed ? failure : warning);
     item->setForeground(kEstadoColumn,
                         QBrush(failed ? QColor(0xa5, 0x0e, 0x0e) : QColor(0x8a, 0x4b, 0x00)));
-    const QString tip = attention.toolTip();
-    for (int column = 0; column < item->columnCount(); ++column)
-        item->setToolTip(column, tip);
 }
 
 void sortNow(QTreeWidget* list, int column) {

@@ -59,6 +59,18 @@ QString DefinitionFiles::taskFailure() const {
     return inDatos(nombre_ + kTaskFailure);
 }
 
+QString DefinitionFiles::lastGoodRun() const {
+    return inDatos(lastGoodRunName());
+}
+
+QString DefinitionFiles::lastGoodRunName() const {
+    return nombre_ + kLastGoodRun;
+}
+
+QString DefinitionFiles::verifyContent() const {
+    return inDatos(nombre_ + kVerifyContent);
+}
+
 QString DefinitionFiles::script() const {
     return inDatos(stem_ + kScript);
 }

@@ -37,6 +37,8 @@ public:
     QString reportOutcome() const; // NAME_Informe.txt: how the last e-mail report went
     QString retention() const;     // NAME_Conservar.txt: how many backups are kept
     QString taskFailure() const;   // NAME_Tareas.txt: why its tasks could not be registered
+    QString lastGoodRun() const;   // NAME_UltimaCopia.txt: what the last good run found
+    QString verifyContent() const; // NAME_Verificar.txt: compare the bytes of every copy
     QString script() const;        // STEM.cmd
     QString taskScript() const;    // TAREAP_STEM.cmd: rebuilds the scheduled tasks
     QString ftpCommands() const;   // STEM_comandos.txt: for ftp.exe -s:
@@ -48,6 +50,7 @@ public:
     QString runLogName() const;
     QString transcriptName() const;
     QString reportOutcomeName() const;
+    QString lastGoodRunName() const;
 
     // The two auxiliary files as the script's lines name them: the script runs in Datos. The
     // RAR line has always spelt the list's extension in capitals; the files are found without
@@ -63,6 +66,8 @@ private:
     static constexpr QLatin1String kReportOutcome{"_Informe.txt"};
     static constexpr QLatin1String kRetention{"_Conservar.txt"};
     static constexpr QLatin1String kTaskFailure{"_Tareas.txt"};
+    static constexpr QLatin1String kLastGoodRun{"_UltimaCopia.txt"};
+    static constexpr QLatin1String kVerifyContent{"_Verificar.txt"};
     static constexpr QLatin1String kScript{".cmd"};
     static constexpr QLatin1String kTaskScript{"TAREAP_"};
     static constexpr QLatin1String kFtpCommands{"_comandos.txt"};

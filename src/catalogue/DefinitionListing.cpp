@@ -2,6 +2,7 @@
 
 #include "catalogue/Definicion.h"
 #include "catalogue/DefinitionFiles.h"
+#include "catalogue/LastGoodRun.h"
 #include "catalogue/ObtieneDato.h"
 #include "catalogue/ReportFile.h"
 #include "util/Ansi.h"
@@ -447,6 +448,14 @@ public:
             std::vector<char> reportBytes;
             if (report >= 0 && readFile(report, &reportBytes))
                 readReportOutcome(reportBytes, &row);
+        }
+        if (row.estado.startsWith(QLatin1String("CORRECTO"), Qt::CaseInsensitive)) {
+            const int record = find(files.lastGoodRunName());
+            std::vector<char> recordBytes;
+            if (record >= 0 && readFile(record, &recordBytes))
+                row.skipped = LastGoodRun::parse(
+                                  QByteArray(recordBytes.data(), qsizetype(recordBytes.size())))
+                                  .skipped;
         }
         return row;
     }

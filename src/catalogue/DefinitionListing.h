@@ -37,6 +37,9 @@ struct Row {
     QDateTime lastRun;
     bool reportFailed = false;
     QString reportMessage;
+    // Entries the last good run left out, not being files (LastGoodRun); read only when the
+    // status says the last run was good.
+    QStringList skipped;
     bool operator==(const Row& other) const {
         return nombre == other.nombre && destino == other.destino &&
                ultimaEjecucion == other.ultimaEjecucion && estado == other.estado &&
@@ -44,7 +47,8 @@ struct Row {
                (schedule && other.schedule ? *schedule == *other.schedule
                                            : schedule == other.schedule) &&
                savedAt == other.savedAt && lastRun == other.lastRun &&
-               reportFailed == other.reportFailed && reportMessage == other.reportMessage;
+               reportFailed == other.reportFailed && reportMessage == other.reportMessage &&
+               skipped == other.skipped;
     }
 };
 

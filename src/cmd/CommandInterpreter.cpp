@@ -69,6 +69,7 @@ CommandInterpreter::CommandInterpreter() {
     context_.currentDir = QDir::currentPath();
     context_.error = [](const QString& text) { writeTo(stderr, text); };
     context_.output = [](const QString& text) { writeTo(stdout, text); };
+    context_.verifyContent = qEnvironmentVariable(kVerifyContentVariable) == QLatin1String("SI");
 }
 
 void CommandInterpreter::registerCommand(const QString& name, ScriptCommand command) {
@@ -155,7 +156,7 @@ int CommandInterpreter::run(const QString& scriptPath) {
     if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly)) {
         context_.error(QStringLiteral("El sistema no puede encontrar el archivo especificado: %1")
                            .arg(QDir::toNativeSeparators(scriptPath)));
-        return 1;
+        return kFailed;
     }
     const QStringList lines = splitScriptLines(Ansi::decode(file.readAll()));
     file.close();
@@ -163,5 +164,21 @@ int CommandInterpreter::run(const QString& scriptPath) {
     for (const QString& line : lines)
         if (!runLine(line))
             allSucceeded = false;
-    return allSucceeded ? 0 : 1;
+    if (context_.verified)
+        context_.output(QStringLiteral("Verificado lo escrito: %1 archivo(s) y %2 bytes.")
+                            .arg(context_.verifiedFiles)
+                            .arg(context_.verifiedBytes));
+    if (!allSucceeded)
+        return kFailed;
+    return context_.skippedEntries.isEmpty() ? kSucceeded : kSkippedEntries;
+}
+
+QString CommandInterpreter::exitStatusHelp() {
+    return QStringLiteral(
+        "Estado de salida:\n"
+        "  0  todas las órdenes terminaron bien\n"
+        "  1  alguna orden falló (el detalle está en lo que se escribió)\n"
+        "  2  uso incorrecto de tarvex-cmd: no se ejecutó nada\n"
+        "  3  la copia terminó, pero se omitieron entradas que no son archivos (tuberías,\n"
+        "     sockets, bucles de enlaces), nombradas en los avisos\n");
 }

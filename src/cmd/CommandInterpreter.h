@@ -14,13 +14,28 @@
 // chaining, labels and GOTO. The generated scripts use none of them.
 class CommandInterpreter {
 public:
+    // How tarvex-cmd ends, so that a scheduler or a script can tell a warning from a failure.
+    enum ExitStatus {
+        kSucceeded = 0,      // every line succeeded
+        kFailed = 1,         // a line failed (the script still ran to its end)
+        kWrongUsage = 2,     // tarvex-cmd was called wrongly; nothing ran
+        kSkippedEntries = 3, // every line succeeded, but entries that are not files to save
+                             // (FIFOs, sockets, link loops) were left out, as warned
+    };
+    // The statuses above in the operator's words, for the usage text.
+    static QString exitStatusHelp();
+
+    // Set to "SI" by the run of a definition that asks for the bytes of every copy to be
+    // compared ("Verificar el contenido de la copia"): the script itself cannot say it.
+    static constexpr const char* kVerifyContentVariable = "TARVEX_VERIFICAR_CONTENIDO";
+
     CommandInterpreter();
 
     // The name is matched without regard to case, and with or without ".exe", so
     // "ftp.exe" also answers to "ftp" and "FTP.EXE".
     void registerCommand(const QString& name, ScriptCommand command);
 
-    // Runs the script (Windows-1252, CR LF). Returns 0 when every line succeeded, else 1.
+    // Runs the script (Windows-1252, CR LF) and returns its ExitStatus.
     int run(const QString& scriptPath);
 
     // Runs one line of a script; true when it succeeded (an empty line succeeds).

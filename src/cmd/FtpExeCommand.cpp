@@ -3,6 +3,7 @@
 #include "cmd/CommandSupport.h"
 #include "cmd/FtpScriptLine.h"
 #include "cmd/FtpUploadPlan.h"
+#include "ftp/FtpUploadCheck.h"
 #include "ftp/cFTP.h"
 #include "util/LineFile.h"
 
@@ -53,12 +54,35 @@ private:
     bool renameWhenComplete(const QString& partial, const QString& remote, const QString& given);
     bool makeFolder(const FtpScriptLine& line, bool* failed);
     bool putMany(const FtpScriptLine& line, bool* failed);
+    bool uploadArrivedWhole(const QString& local, const QString& partial, const QString& given);
 
     ScriptContext& context_;
     cFTP ftp_;
+    bool binary_ = false;
     QString host_;
     QStringList uploaded_;
 };
+
+// Asked before the part file takes its name: a file that did not arrive whole must not
+// replace the previous backup. An ASCII transfer changes line ends on the way, so there is
+// nothing to compare it with.
+bool Session::uploadArrivedWhole(const QString& local, const QString& partial,
+                                 const QString& given) {
+    if (!binary_)
+        return true;
+    const FtpUploadCheck check = FtpUploadCheck::of(ftp_, local, partial);
+    if (!check.ok) {
+        ftp_.DeleteFTPFile(partial);
+        return fail(context_, QStringLiteral("put %1: el archivo no llegó entero al servidor; "
+                                             "la copia anterior se conserva: %2")
+                                  .arg(given, check.problem));
+    }
+    context_.verified = true;
+    ++context_.verifiedFiles;
+    context_.verifiedBytes += check.size;
+    say(context_, QStringLiteral("ftp: comprobado en el servidor (%1).").arg(check.how));
+    return true;
+}
 
 // The file travels under a name of its own and takes the target's name only once it is
 // whole: a transfer broken off leaves the copy of an earlier run as it was.
@@ -72,6 +96,8 @@ bool Session::put(const QString& local, const QString& remote, const QString& gi
                     QStringLiteral("put %1: no se pudo enviar el archivo: %2").arg(given, why));
     }
     say(context_, ftp_.GetLastResponse());
+    if (!uploadArrivedWhole(local, partial, given))
+        return false;
     return renameWhenComplete(partial, remote, given);
 }
 
@@ -243,10 +269,12 @@ bool Session::run(const FtpScriptLine& line, bool* failed) {
     if (verb == QLatin1String("binary") || verb == QLatin1String("bin") ||
         verb == QLatin1String("image")) {
         ftp_.SetTransferBinary();
+        binary_ = true;
         return true;
     }
     if (verb == QLatin1String("ascii")) {
         ftp_.SetTransferASCII();
+        binary_ = false;
         return true;
     }
     if (line.isPut()) {

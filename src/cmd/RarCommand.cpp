@@ -4,6 +4,7 @@
 #include "cmd/Rar5Writer.h"
 #include "cmd/RarReadAhead.h"
 #include "util/AsyncTask.h"
+#include "cmd/RarReadBack.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
 
@@ -123,10 +124,11 @@ private:
     void addFileEntry(CommandSupport::OpenedFile in, const QString& shown, const QString& stored);
     void addFileEntry(const std::shared_ptr<const Fd>& dir, const QByteArray& name,
                       const QString& shown, const QString& stored);
-    void error(const QString& line, bool unreadable) {
+    void error(const QString& line, bool unreadable, const QString& leftOutShown = {}) {
         RarStep step(RarStep::Error);
         step.text = line;
         step.unreadable = unreadable;
+        step.shown = leftOutShown;
         hand_(std::move(step));
     }
     void unreadable(const QString& shown, const QString& reason) {
@@ -135,7 +137,7 @@ private:
     // Left out on purpose: named, so the transcript tells what the archive lacks, but the
     // run does not fail for it.
     void leftOut(const QString& shown, const QString& reason) {
-        error(leftOutLine(shown, reason), false);
+        error(leftOutLine(shown, reason), false, shown);
     }
     void leftOutSpecial(const QString& shown, const struct stat& st) {
         leftOut(shown, specialReason(st));
@@ -184,6 +186,9 @@ void Storer::store(RarStep&& step) {
     switch (step.kind) {
     case RarStep::Error:
         skipped_ = skipped_ || step.unreadable;
+        // An entry left out on purpose names itself; the run ends with its warning status.
+        if (!step.unreadable && !step.shown.isEmpty())
+            context_.skippedEntries << step.shown;
         context_.error(step.text);
         return;
     case RarStep::Output:
@@ -553,12 +558,24 @@ bool runRealRar(const QString& rar, const QStringList& args, ScriptContext& cont
     return true;
 }
 
+// The archive the real rar just wrote, tested by rar itself; rar names an archive without an
+// extension ".rar".
+bool testRealArchive(const QString& rar, const QStringList& args, ScriptContext& context) {
+    Request request;
+    if (!parseArguments(args, context, &request))
+        return false;
+    QString archive = CommandSupport::resolveArgument(request.archive, context);
+    if (QFileInfo(archive).suffix().isEmpty())
+        archive += QStringLiteral(".rar");
+    return RarReadBack::verifyWithRar(rar, archive, context);
+}
+
 } // namespace
 
 bool rarCommand(const QStringList& args, ScriptContext& context) {
     const QString rar = QStandardPaths::findExecutable(QStringLiteral("rar"));
     if (!rar.isEmpty())
-        return runRealRar(rar, args, context);
+        return runRealRar(rar, args, context) && testRealArchive(rar, args, context);
 
     Request request;
     if (!parseArguments(args, context, &request) || !expandLists(&request, context))
@@ -637,6 +654,8 @@ bool rarCommand(const QStringList& args, ScriptContext& context) {
                                    .arg(request.archive, writer.errorString())));
         return false;
     }
+    if (!RarReadBack::verify(archive, context))
+        return false;
     if (context.output)
         context.output(QStringLiteral("%1 archivo(s) añadido(s) a %2")
                            .arg(storer.stored())

@@ -16,6 +16,17 @@ struct ScriptContext {
     // Local files whose copy to their destination failed in this run (absolute paths): a
     // later DEL of one of them does not run, so that the only copy left is not destroyed.
     QStringList keptFiles;
+    // Entries a command left out on purpose, not being files to save (FIFOs, sockets, link
+    // loops): the run is good, but its exit status tells the operator it is not whole.
+    QStringList skippedEntries;
+    // What the commands checked of what they wrote (CopyVerifier, the archive read-back, the
+    // upload check), for the run's last line; `verified` once any of them checked anything.
+    bool verified = false;
+    qint64 verifiedFiles = 0;
+    qint64 verifiedBytes = 0;
+    // The definition asks for the bytes of every copy to be compared, not only its size and
+    // time (the interpreter takes it from its caller, see CommandInterpreter).
+    bool verifyContent = false;
 };
 
 // One command of the script language: `args` are the tokens after the command name, split

@@ -1,6 +1,7 @@
 #include "cmd/XcopyCommand.h"
 
 #include "cmd/CommandSupport.h"
+#include "cmd/CopyVerifier.h"
 #include "cmd/XcopyCopier.h"
 #include "cmd/XcopyDestinationNames.h"
 #include "util/AsyncTask.h"
@@ -212,5 +213,9 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context) {
     const bool landed = destinationStillThere(destination, dstStat, context);
     if (context.output)
         context.output(QStringLiteral("%1 archivo(s) copiado(s)").arg(copier.copied()));
-    return landed && !copier.failed();
+    std::vector<CopyVerifier::Copied> copied;
+    copied.reserve(copier.landed().size());
+    for (const XcopyCopiedFile& file : copier.landed())
+        copied.push_back({file.source, file.destination});
+    return landed && CopyVerifier::verify(copied, context) && !copier.failed();
 }

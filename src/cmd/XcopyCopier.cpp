@@ -129,6 +129,7 @@ void XcopyCopier::message(const QString& text, bool failure) {
 // does not fail for it.
 void XcopyCopier::leftOut(const QString& shown, const QString& reason) {
     message(leftOutText(shown, reason), false);
+    context_.skippedEntries << shown;
 }
 
 void XcopyCopier::leftOutSpecial(const QString& shown, unsigned mode) {
@@ -329,8 +330,10 @@ void XcopyCopier::tell(const Event& event) {
         return;
     case Event::File: {
         const Job& job = jobs_[event.job];
-        if (job.special != 0)
+        if (job.special != 0) {
             context_.error(leftOutText(job.shown, specialReason(job.special)));
+            context_.skippedEntries << job.shown;
+        }
         else if (job.error != 0)
             fail(job.shown, describeErrno(job.error));
         else

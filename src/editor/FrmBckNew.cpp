@@ -3,8 +3,10 @@
 #include "catalogue/Definicion.h"
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/GeneralDate.h"
+#include "catalogue/LastGoodRun.h"
 #include "catalogue/RetentionSetting.h"
 #include "catalogue/SelectionList.h"
+#include "catalogue/VerifySetting.h"
 #include "editor/EditorView.h"
 #include "editor/model/EditorRecord.h"
 #include "editor/model/EditorValidation.h"
@@ -203,6 +205,7 @@ EditorState FrmBckNew::readForms() {
     s.ftpPanelOpen = !ui->FrmFTP->isHidden();
     s.caption = windowTitle();
     s.conservar = otros_->txtConservar->text();
+    s.verificarContenido = otros_->ChkVerificar->isChecked();
     return s;
 }
 
@@ -222,6 +225,7 @@ void FrmBckNew::setForms(const EditorState& s) {
         setWindowTitle(s.caption);
     if (otros_->txtConservar->text() != s.conservar)
         otros_->txtConservar->setText(s.conservar);
+    otros_->ChkVerificar->setChecked(s.verificarContenido);
 }
 
 void FrmBckNew::applyRule(const std::function<void(EditorState&)>& rule) {
@@ -285,6 +289,7 @@ void FrmBckNew::Asignar_Datos(const QString& nombre) {
     HeaderLoading::applySelection(s, fields);
     const int keep = RetentionSetting::read(nombre);
     s.conservar = keep > 0 ? QString::number(keep) : QString();
+    s.verificarContenido = VerifySetting::read(nombre);
     setForms(s);
 }
 
@@ -323,9 +328,15 @@ bool FrmBckNew::GrabarDefinicion() {
     const auto keep = [&](QString* error) {
         return RetentionSetting::write(d.Nombre, s.conservar.toInt(), error);
     };
+    const auto verify = [&](QString* error) {
+        return VerifySetting::write(d.Nombre, s.verificarContenido, error);
+    };
+    // Saving accepts the selection as it now is, however much smaller than the last run's.
+    const auto counts = [&](QString* error) { return LastGoodRun::forgetCounts(d.Nombre, error); };
     for (const auto& step :
          {std::function<bool(QString*)>(folder), std::function<bool(QString*)>(header),
-          std::function<bool(QString*)>(list), std::function<bool(QString*)>(keep)})
+          std::function<bool(QString*)>(list), std::function<bool(QString*)>(keep),
+          std::function<bool(QString*)>(verify), std::function<bool(QString*)>(counts)})
         if (runStep(step) == StepOutcome::Aborted)
             return false;
     Copiar(d.Nombre);

@@ -277,6 +277,21 @@ bool cFTP::commandOn(int (FtpTransport::*command)(const QString&), const QString
     return succeeded((transport_.*command)(absolute(path)), label);
 }
 
+bool cFTP::QueryFTPFile(const QString& sRemote, const QList<QByteArray>& commands,
+                        QList<FtpTransport::Reply>* replies) {
+    const QString label = QStringLiteral("QueryFTPFile");
+    replies->clear();
+    if (!requireConnection(label) || !checkPath(sRemote, label))
+        return false;
+    const QByteArray name = transport_.encode(absolute(sRemote));
+    QList<QByteArray> sent;
+    for (QByteArray command : commands)
+        sent << command.replace("%1", name);
+    const bool ok = runCommands(sent, label);
+    *replies = transport_.replies();
+    return ok;
+}
+
 bool cFTP::CreateFTPDirectory(const QString& sDirectory) {
     return commandOn(&FtpTransport::makeDir, sDirectory, QStringLiteral("CreateFTPDirectory"));
 }

@@ -98,6 +98,11 @@ public:
     QString GetLastResponse() const { return transport_.lastReply(); }
     bool IsConnected() const { return connected_; }
     TlsInfo GetTlsInfo() const { return transport_.security(); }
+    // For the check of an upload (FtpUploadCheck): sends `commands`, each "%1" in them
+    // standing for the remote file's absolute name as the server takes it; one that starts
+    // with "*" may be refused without failing. `replies` gets the server's replies to them.
+    bool QueryFTPFile(const QString& sRemote, const QList<QByteArray>& commands,
+                      QList<FtpTransport::Reply>* replies);
 
 signals:
     void FileTransferProgress(qint64 lCurrentBytes, qint64 lTotalBytes);

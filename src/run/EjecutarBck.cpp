@@ -1,7 +1,9 @@
 #include "run/EjecutarBck.h"
 
 #include "catalogue/GrabaLog.h"
+#include "catalogue/VerifySetting.h"
 #include "run/Retention.h"
+#include "run/RunGuard.h"
 #include "run/SavedFileCount.h"
 #include "run/ScriptCarrier.h"
 #include "util/LineFile.h"
@@ -22,6 +24,14 @@ void keepTranscript(const DefinitionFiles& files, const QByteArray& transcript,
         *output = transcript;
 }
 
+bool logFailure(RunProgress& progress, const DefinitionFiles& files) {
+    GrabaLog(files.nombre(), kFailedStatus, QString());
+    progress.showRunText(QStringLiteral("ERROR EN LA COPIA DE SEGURIDAD DE [") + files.nombre() +
+                         QStringLiteral("]. VEA EL DETALLE EN ") + files.transcriptName());
+    progress.setRunValue(100);
+    return false;
+}
+
 } // namespace
 
 bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Destino,
@@ -29,9 +39,7 @@ bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Dest
     return EjecutarBck(progress, DefinitionFiles(Cual), Destino, output);
 }
 
-// The destination is not read: the files counted are those the script's commands say they
-// saved, wherever the destination points.
-bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QString& /*Destino*/,
+bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QString& Destino,
                  QByteArray* output) {
     const QString& Cual = files.nombre();
     progress.setRunValue(0);
@@ -40,14 +48,23 @@ bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QStr
     progress.showRunText(runningText);
     progress.setRunValue(10);
 
+    // A missing disk or vanished sources stop the run before its script writes anything.
+    const RunGuard::Before before = RunGuard::check(files, Destino);
+    if (!before.refusal.isEmpty()) {
+        keepTranscript(files, before.refusal.toUtf8() + '\n', output);
+        return logFailure(progress, files);
+    }
+
     int symbol = -1; // no symbol on the first pass
-    const ScriptOutcome outcome =
-        runInInterpreterProcess(PathResolver::resolve(files.script()), [&] {
+    const ScriptOutcome outcome = runInInterpreterProcess(
+        PathResolver::resolve(files.script()),
+        [&] {
             progress.showRunText(symbol < 0 ? runningText
                                             : runningText + QString::fromUtf16(kSpinner[symbol]));
             progress.setRunValue(30);
             symbol = (symbol + 1) % kSpinnerSize;
-        });
+        },
+        VerifySetting::read(files.nombre()));
     if (!outcome.started) {
         keepTranscript(files, outcome.transcript, output);
         GrabaLog(Cual, kFailedStatus, QString());
@@ -58,16 +75,15 @@ bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QStr
     const int count = outcome.succeeded ? savedFileCount(outcome.transcript) : 0;
     progress.setRunValue(80);
     keepTranscript(files, outcome.transcript, output);
-    if (outcome.succeeded) {
-        GrabaLog(Cual, QStringLiteral("CORRECTO. %1 Archivos.").arg(count), QString());
-        Retention::afterRun(Cual, outcome.succeeded);
-        progress.showRunText(QStringLiteral("COPIA DE SEGURIDAD DE [") + Cual +
-                             QStringLiteral("] REALIZADA CORRECTAMENTE."));
-    } else {
-        GrabaLog(Cual, kFailedStatus, QString());
-        progress.showRunText(QStringLiteral("ERROR EN LA COPIA DE SEGURIDAD DE [") + Cual +
-                             QStringLiteral("]. VEA EL DETALLE EN ") + files.transcriptName());
-    }
+    if (!outcome.succeeded)
+        return logFailure(progress, files);
+    GrabaLog(Cual, QStringLiteral("CORRECTO. %1 Archivos.").arg(count), QString());
+    RunGuard::recordGoodRun(files, Destino, before,
+                            outcome.skippedEntries ? RunGuard::skippedIn(outcome.transcript)
+                                                   : QStringList());
+    Retention::afterRun(Cual, outcome.succeeded);
+    progress.showRunText(QStringLiteral("COPIA DE SEGURIDAD DE [") + Cual +
+                         QStringLiteral("] REALIZADA CORRECTAMENTE."));
     progress.setRunValue(100);
-    return outcome.succeeded;
+    return true;
 }

@@ -115,5 +115,11 @@ RunAttention RunAttention::Judge::of(const Facts& facts) {
                   ? QStringLiteral("No se pudo enviar el último informe por correo.")
                   : QStringLiteral("No se pudo enviar el último informe por correo: %1")
                         .arg(facts.reportMessage));
+    if (!facts.skipped.isEmpty())
+        attention.note = facts.skipped.size() == 1
+                             ? QStringLiteral("Se omitió 1 entrada: %1").arg(facts.skipped.first())
+                             : QStringLiteral("Se omitieron %1 entradas: %2")
+                                   .arg(facts.skipped.size())
+                                   .arg(facts.skipped.join(QLatin1String(", ")));
     return attention;
 }

@@ -23,6 +23,7 @@ struct RunAttention {
         QDateTime savedAt; // the schedule counts from here: runs due before it are not owed
         bool reportFailed = false;
         QString reportMessage;
+        QStringList skipped; // entries the last good run left out, not being files
     };
 
     // How long after its due time a scheduled run may still be recorded before it counts as
@@ -31,9 +32,14 @@ struct RunAttention {
 
     Level level = Level::None;
     QStringList reasons;
+    // Worth knowing, though it asks for nothing: the entries the last run left out.
+    QString note;
 
     bool needed() const { return level != Level::None; }
-    QString toolTip() const { return reasons.join(QLatin1Char('\n')); }
+    QString toolTip() const {
+        return note.isEmpty() ? reasons.join(QLatin1Char('\n'))
+                              : (QStringList(reasons) << note).join(QLatin1Char('\n'));
+    }
 
     // The schedule's times are read in the system's time zone.
     static RunAttention of(const Facts& facts, const QDateTime& now);

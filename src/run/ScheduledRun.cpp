@@ -4,7 +4,9 @@
 #include "catalogue/ObtieneDato.h"
 #include "catalogue/StaleTemporaries.h"
 #include "catalogue/StemOwner.h"
+#include "cmd/CommandInterpreter.h"
 #include "run/EjecutarBck.h"
+#include "run/RunGuard.h"
 #include "util/PathResolver.h"
 
 #include <QFile>
@@ -70,5 +72,8 @@ int runScheduled(const QString& script) {
     const bool succeeded = EjecutarBck(progress, *files, destino, &transcript);
     std::fwrite(transcript.constData(), 1, std::size_t(transcript.size()), stdout);
     std::fflush(stdout);
-    return succeeded ? 0 : 1;
+    if (!succeeded)
+        return CommandInterpreter::kFailed;
+    return RunGuard::skippedIn(transcript).isEmpty() ? CommandInterpreter::kSucceeded
+                                                     : CommandInterpreter::kSkippedEntries;
 }

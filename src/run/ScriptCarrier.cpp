@@ -1,5 +1,6 @@
 #include "run/ScriptCarrier.h"
 
+#include "cmd/CommandInterpreter.h"
 #include "platform/ProcessWait.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
@@ -14,8 +15,15 @@ QString interpreterPath() {
 
 } // namespace
 
-ScriptOutcome runInInterpreterProcess(const QString& script, const std::function<void()>& waiting) {
+ScriptOutcome runInInterpreterProcess(const QString& script, const std::function<void()>& waiting,
+                                      bool verifyContent) {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QLatin1String(CommandInterpreter::kVerifyContentVariable));
+    if (verifyContent)
+        environment.insert(QLatin1String(CommandInterpreter::kVerifyContentVariable),
+                           QStringLiteral("SI"));
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setWorkingDirectory(PathResolver::resolve(ProgramFolder::datos()));
@@ -35,6 +43,9 @@ ScriptOutcome runInInterpreterProcess(const QString& script, const std::function
         waitOneSecond(process);
     } while (process.state() != QProcess::NotRunning);
     outcome.transcript += process.readAll();
-    outcome.succeeded = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const bool ended = process.exitStatus() == QProcess::NormalExit;
+    outcome.skippedEntries = ended && process.exitCode() == CommandInterpreter::kSkippedEntries;
+    outcome.succeeded =
+        outcome.skippedEntries || (ended && process.exitCode() == CommandInterpreter::kSucceeded);
     return outcome;
 }

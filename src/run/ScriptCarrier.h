@@ -8,12 +8,15 @@
 // How a run carries out a definition's script, and what came of it: in an interpreter process
 // of its own, so that a command that crashes takes only that process down.
 struct ScriptOutcome {
-    bool started = false; // false: the script could not be started, and the transcript says why
-    bool succeeded = false;
-    QByteArray transcript; // standard output and standard error as one stream
+    bool started = false;   // false: the script could not be started, and the transcript says why
+    bool succeeded = false; // every line succeeded, perhaps leaving out entries
+    bool skippedEntries = false; // succeeded, but entries that are not files were left out
+    QByteArray transcript;       // standard output and standard error as one stream
 };
 
 // Carries the script at `script` (a resolved path) out in tarvex-cmd beside this program, with
 // Datos as its folder and its two channels merged, polled once per second while events keep
 // running; `waiting` is called before each second spent waiting, at least once.
-ScriptOutcome runInInterpreterProcess(const QString& script, const std::function<void()>& waiting);
+// `verifyContent`: the definition asks for the bytes of every copy to be compared.
+ScriptOutcome runInInterpreterProcess(const QString& script, const std::function<void()>& waiting,
+                                      bool verifyContent = false);

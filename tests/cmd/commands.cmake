@@ -13,3 +13,6 @@ tarvex_add_test(tst_SkippedEntries SOURCES ${TEST_DIR}/tst_SkippedEntries.cpp LI
 add_dependencies(tst_SkippedEntries tarvex-cmd)
 tarvex_add_test(tst_CommandInterpreter SOURCES ${TEST_DIR}/tst_CommandInterpreter.cpp LIBS tarvex_core)
 add_dependencies(tst_CommandInterpreter tarvex-cmd)
+# What was written is read back: XCOPY's copies and the RAR writer's archive.
+tarvex_add_test(tst_CopyVerifier SOURCES ${TEST_DIR}/tst_CopyVerifier.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
+tarvex_add_test(tst_RarReadBack SOURCES ${TEST_DIR}/tst_RarReadBack.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)

@@ -2,7 +2,9 @@
 #include "support/TestHome.h"
 
 #include <QProcess>
+
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +47,8 @@ private slots:
     void missingScriptFails();
     void tarvexCmdProcess_data();
     void tarvexCmdProcess();
+    void exitStatuses_data();
+    void exitStatuses();
 
 private:
     TestHome home_;
@@ -194,6 +198,49 @@ void TestCommandInterpreter::tarvexCmdProcess() {
     QCOMPARE(cmd.readAllStandardOutput(), QByteArrayLiteral("sigue\n"));
     const QByteArray err = cmd.readAllStandardError();
     QVERIFY2(err.contains(stderrHolds), err.constData());
+}
+
+// How tarvex-cmd ends, for a scheduler or a script to tell a warning from a failure.
+void TestCommandInterpreter::exitStatuses_data() {
+    QTest::addColumn<QStringList>("args"); // %S: the script below
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("status");
+    const QStringList script{QStringLiteral("%S")};
+    const QByteArray copy("XCOPY origen destino /e /R /Y\r\n");
+    QTest::newRow("every line succeeded") << script << QByteArray("@ECHO OFF\r\n") + copy << 0;
+    QTest::newRow("an entry that is no file left out")
+        << script << QByteArray("@ECHO OFF\r\nXCOPY origen-fifo destino /e /R /Y\r\n") << 3;
+    QTest::newRow("an entry left out and a line failed")
+        << script << QByteArray("XCOPY origen-fifo destino /e /R /Y\r\nNOEXISTE\r\n") << 1;
+    QTest::newRow("a line failed") << script << QByteArray("NOEXISTE\r\n") << 1;
+    QTest::newRow("a missing script")
+        << QStringList{QStringLiteral("no-existe.cmd")} << QByteArray() << 1;
+    QTest::newRow("no script named") << QStringList() << QByteArray() << 2;
+    QTest::newRow("two scripts named")
+        << QStringList{script.first(), script.first()} << QByteArray() << 2;
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << QByteArray() << 0;
+}
+
+void TestCommandInterpreter::exitStatuses() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, script);
+    QFETCH(int, status);
+    home_.write(QStringLiteral("origen/a.txt"), "a");
+    home_.write(QStringLiteral("origen-fifo/a.txt"), "a");
+    ::mkfifo(QFile::encodeName(home_.file(QStringLiteral("origen-fifo/tuberia"))).constData(),
+             0600);
+    home_.write(QStringLiteral("e.cmd"), script);
+    for (QString& arg : args)
+        arg.replace(QStringLiteral("%S"), home_.file(QStringLiteral("e.cmd")));
+    QProcess cmd;
+    cmd.setWorkingDirectory(home_.root());
+    cmd.start(tarvexCmd(), args);
+    QVERIFY(cmd.waitForFinished(-1));
+    QCOMPARE(cmd.exitCode(), status);
+    const QByteArray said = cmd.readAllStandardOutput() + cmd.readAllStandardError();
+    if (args.size() != 1 || args.first() == QLatin1String("--help"))
+        QVERIFY2(said.contains("  3  la copia terminó, pero se omitieron entradas"),
+                 said.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCommandInterpreter)

@@ -40,6 +40,8 @@ private slots:
     void asciiAndBinaryTransfers();
     void mputSendsFoldersAsXcopyWould_data();
     void mputSendsFoldersAsXcopyWould();
+    void uploadCheckedBeforeItReplacesTheBackup_data();
+    void uploadCheckedBeforeItReplacesTheBackup();
 };
 
 void tst_FtpExeCommand::putsTheArchive() {
@@ -258,6 +260,72 @@ void tst_FtpExeCommand::mputSendsFoldersAsXcopyWould() {
         for (const QString& line : run.output)
             QVERIFY2(!line.contains(password), qPrintable(line));
     }
+void tst_FtpExeCommand::uploadCheckedBeforeItReplacesTheBackup_data() {
+    QTest::addColumn<int>("sizeOffset"); // what the server adds to the size it reports
+    QTest::addColumn<QString>("xcrc");   // XCRC offered: "right" or "wrong" checksum
+    QTest::addColumn<QString>("said");   // the check's line, or the failure's end
+    QTest::newRow("size only") << 0 << ""
+                               << "ftp: comprobado en el servidor (tamaño).";
+    QTest::newRow("size and XCRC") << 0 << "right"
+                                   << "ftp: comprobado en el servidor (tamaño y CRC32).";
+    QTest::newRow("server reports another size")
+        << 1 << ""
+        << "el servidor dice que recibió 300001 bytes, y se enviaron 300000";
+    QTest::newRow("server's checksum differs") << 0 << "wrong"
+                                               << "la suma CRC32 del servidor (";
+}
+
+// The part file takes the backup's name only once the server confirms what it received; a
+// mismatch removes it and leaves the previous backup byte for byte.
+void tst_FtpExeCommand::uploadCheckedBeforeItReplacesTheBackup() {
+    QFETCH(int, sizeOffset);
+    QFETCH(QString, xcrc);
+    QFETCH(QString, said);
+    TestHome home;
+    QTemporaryDir serverRoot;
+    FtpServer::Options options;
+    options.sizeOffset = sizeOffset;
+    options.xcrc = xcrc;
+    FtpServer server(serverRoot.path(), options);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const QByteArray previous("copia anterior");
+    writeFile(serverRoot.filePath(QStringLiteral("x.rar")), previous);
+    const QByteArray archive = randomBytes(300000);
+    home.write(QStringLiteral("Datos/x.rar"), archive);
+    home.write(
+        QStringLiteral("Datos/x_comandos.txt"),
+        ansiLines({QStringLiteral("open ") + server.address(),
+                   QStringLiteral("user ") + server.user() + QLatin1Char(' ') + server.password(),
+                   QStringLiteral("binary "), QStringLiteral("put x.rar"),
+                   QStringLiteral("quit ")}));
+    ScriptContext context;
+    QStringList output;
+    QStringList errors;
+    context.currentDir = home.datos();
+    context.output = [&](const QString& line) { output << line; };
+    context.error = [&](const QString& line) { errors << line; };
+    const bool ok = ftpExeCommand({QStringLiteral("-s:x_comandos.txt")}, context);
+
+    const bool fine = said.startsWith(QLatin1String("ftp: comprobado"));
+    QCOMPARE(ok, fine);
+    QCOMPARE(QDir(serverRoot.path()).entryList(QDir::Files), QStringList{QStringLiteral("x.rar")});
+    if (fine) {
+        QVERIFY2(output.contains(said), qPrintable(output.join(u'\n')));
+        QCOMPARE(readFile(serverRoot.filePath(QStringLiteral("x.rar"))), archive);
+        QCOMPARE(context.verifiedFiles, 1);
+        QCOMPARE(context.verifiedBytes, archive.size());
+        return;
+    }
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("ftp.exe: put x.rar: el archivo no llegó "
+                                                      "entero al servidor; la copia anterior se "
+                                                      "conserva: ")),
+             qPrintable(errors.first()));
+    QVERIFY2(errors.first().contains(said), qPrintable(errors.first()));
+    QCOMPARE(readFile(serverRoot.filePath(QStringLiteral("x.rar"))), previous);
+    // Not sent whole: the script's DEL must keep the only good copy of the new archive.
+    QCOMPARE(context.keptFiles,
+             QStringList{QFileInfo(home.file(QStringLiteral("Datos/x.rar"))).canonicalFilePath()});
 }
 
 QTEST_GUILESS_MAIN(tst_FtpExeCommand)

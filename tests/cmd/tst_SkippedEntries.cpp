@@ -136,7 +136,8 @@ void tst_SkippedEntries::leftOutAndNamed() {
                                          : QStringLiteral("XCOPY %1 %2 /e /R /Y")
                                                .arg(origen, home.file(QStringLiteral("destino"))));
     QVERIFY2(run.finished, "the command waited on the special file");
-    QVERIFY2(run.status == 0, qPrintable(run.err));
+    // Finished, but not whole: the status says so.
+    QVERIFY2(run.status == 3, qPrintable(run.err));
     const QString expected =
         QStringLiteral("%1: aviso: se omite \"%2\": %3").arg(command, odd, reason);
     QVERIFY2(run.err.contains(expected), qPrintable(run.err));
@@ -164,7 +165,8 @@ void tst_SkippedEntries::rarNamingASpecialFileDoesNotWait() {
                             home.file(QStringLiteral("bueno.txt")) + QStringLiteral("\r\n")));
     const CmdRun run = runLine(home, QStringLiteral("RAR a -r copia.rar @lista.lst"));
     QVERIFY2(run.finished, "RAR waited on the FIFO");
-    QVERIFY2(run.status == 0, qPrintable(run.err));
+    // Finished, but not whole: the status says so.
+    QVERIFY2(run.status == 3, qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("RAR: aviso: se omite \"%1\": es una tubería con "
                                              "nombre (FIFO), no un archivo ni una carpeta")
                                   .arg(home.file(QStringLiteral("tuberia")))),

@@ -18,3 +18,9 @@ tarvex_add_test(tst_Restore SOURCES ${TEST_DIR}/tst_Restore.cpp LIBS tarvex_core
 set_target_properties(tst_Restore PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
 add_dependencies(tst_Restore tarvex-cmd)
 set_tests_properties(tst_Restore PROPERTIES RESOURCE_LOCK user_crontab)
+
+# Runs refused before they write: unplugged disks (real tmpfs mounts) and vanished sources.
+tarvex_add_test(tst_RunGuard SOURCES ${TEST_DIR}/tst_RunGuard.cpp LIBS tarvex_core TIMEOUT 300)
+set_target_properties(tst_RunGuard PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+add_dependencies(tst_RunGuard tarvex-cmd)
+set_tests_properties(tst_RunGuard PROPERTIES RESOURCE_LOCK user_crontab)

@@ -1,5 +1,6 @@
 #include "EditorDriver.h"
 #include "app/FrmBck.h"
+#include "catalogue/LastGoodRun.h"
 #include "editor/EditorGateway.h"
 #include "editor/FrmBckNew.h"
 #include "editor/SelectionEntries.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -51,6 +53,7 @@ private slots:
     void selectionFromTheTabSavesAndLoads();
     void warnsWhenNoCronRuns_data();
     void warnsWhenNoCronRuns();
+    void verifyBoxAndTheLastRunsCounts();
 
 private:
     QByteArray datos(const QString& file) const {
@@ -507,6 +510,43 @@ void tst_FrmBckNewSaving::warnsWhenNoCronRuns() {
                                 "--now cron\"). Mientras tanto puede ejecutarla con \"BackUp\"."));
         QCOMPARE(messages.first().icon, Operator::Icon::Warning);
     }
+}
+
+// "Verificar el contenido de la copia" is kept beside the header, not in it; saving also
+// forgets the file counts of the last good run, which is how a smaller selection is accepted.
+void tst_FrmBckNewSaving::verifyBoxAndTheLastRunsCounts() {
+    LastGoodRun last;
+    last.destino = QStringLiteral("/respaldo/");
+    last.mountPoint = QStringLiteral("/respaldo");
+    last.device = QStringLiteral("/dev/sdb1");
+    last.counted = true;
+    last.files = 50;
+    last.sources = {{QStringLiteral("/d/*.*"), 50}};
+    {
+        FrmBckNew e;
+        e.show();
+        type(field(&e, "NOMBRE"), QStringLiteral("Verificada"));
+        QVERIFY(QDir().mkpath(home_.datos()));
+        QVERIFY(last.write(QStringLiteral("Verificada")));
+        named<QTabWidget>(&e, "SSTab1")->setCurrentWidget(named<QWidget>(&e, "TabOtros"));
+        click(button(&e, "ChkVerificar"));
+        save(e);
+        QVERIFY(!e.isVisible());
+    }
+    QCOMPARE(datos(QStringLiteral("Verificada_Verificar.txt")), QByteArray("SI\r\n"));
+    const LastGoodRun kept = LastGoodRun::read(QStringLiteral("Verificada"));
+    QVERIFY(!kept.counted);
+    QVERIFY(kept.sources.isEmpty());
+    QCOMPARE(kept.mountPoint, last.mountPoint);
+
+    FrmBckNew e;
+    e.Asignar_Datos(QStringLiteral("Verificada"));
+    e.show();
+    QVERIFY(button(&e, "ChkVerificar")->isChecked());
+    named<QTabWidget>(&e, "SSTab1")->setCurrentWidget(named<QWidget>(&e, "TabOtros"));
+    click(button(&e, "ChkVerificar"));
+    save(e);
+    QVERIFY(!exists(QStringLiteral("Verificada_Verificar.txt")));
 }
 
 QTEST_MAIN(tst_FrmBckNewSaving)

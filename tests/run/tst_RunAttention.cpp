@@ -30,6 +30,8 @@ class tst_RunAttention : public QObject {
 private slots:
     void rule_data();
     void rule();
+    void skippedEntriesAreANoteOnly_data();
+    void skippedEntriesAreANoteOnly();
 };
 
 void tst_RunAttention::rule_data() {
@@ -148,6 +150,30 @@ void tst_RunAttention::rule() {
     const RunAttention attention = RunAttention::of(facts, now);
     QCOMPARE(attention.reasons, reasons);
     QCOMPARE(int(attention.level), level);
+}
+
+void tst_RunAttention::skippedEntriesAreANoteOnly_data() {
+    QTest::addColumn<QStringList>("skipped");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("none") << QStringList() << QString();
+    QTest::newRow("one") << QStringList{QStringLiteral("/home/ana/fifo")}
+                         << QStringLiteral("Se omitió 1 entrada: /home/ana/fifo");
+    QTest::newRow("two") << QStringList{QStringLiteral("/a/fifo"), QStringLiteral("/a/socket")}
+                         << QStringLiteral("Se omitieron 2 entradas: /a/fifo, /a/socket");
+}
+
+// A run that left out what is not a file was still good: no mark, only the row's tip.
+void tst_RunAttention::skippedEntriesAreANoteOnly() {
+    QFETCH(QStringList, skipped);
+    QFETCH(QString, toolTip);
+    RunAttention::Facts facts;
+    facts.nombre = QStringLiteral("Copia X");
+    facts.estado = QStringLiteral("CORRECTO. 3 Archivos.");
+    facts.lastRun = kNow.addSecs(-60);
+    facts.skipped = skipped;
+    const RunAttention attention = RunAttention::of(facts, kNow);
+    QVERIFY(!attention.needed());
+    QCOMPARE(attention.toolTip(), toolTip);
 }
 
 QTEST_GUILESS_MAIN(tst_RunAttention)

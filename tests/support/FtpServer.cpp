@@ -40,6 +40,10 @@ bool FtpServer::start() {
         args << QStringLiteral("--die-after-upload") << QString::number(options_.dieAfterUpload);
     if (options_.breakListing >= 0)
         args << QStringLiteral("--break-listing") << QString::number(options_.breakListing);
+    if (options_.sizeOffset != 0)
+        args << QStringLiteral("--size-offset") << QString::number(options_.sizeOffset);
+    if (!options_.xcrc.isEmpty())
+        args << QStringLiteral("--xcrc") << options_.xcrc;
 
     // The server's complaints go to the test's own output.
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

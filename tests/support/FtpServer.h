@@ -20,6 +20,9 @@ public:
                                     // received more bytes than this (a server gone away)
         int breakListing = -1;      // >= 0: MLSD or LIST sends this many entries, then the
                                     // whole server ends before the listing is complete
+        int sizeOffset = 0;         // SIZE answers the file's size plus this
+        QString xcrc;               // "right" or "wrong": XCRC is offered, answering the
+                                    // file's CRC-32 or another one
     };
 
     explicit FtpServer(const QString& root);

@@ -44,6 +44,13 @@ bool SmallTmpfs::fill() {
     }
 }
 
+bool SmallTmpfs::unmount() {
+    if (!mounted_ || ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH) != 0)
+        return false;
+    mounted_ = false;
+    return true;
+}
+
 bool SmallTmpfs::makeReadOnly() {
     return ::mount(nullptr, QFile::encodeName(dir_.path()).constData(), nullptr,
                    MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;

@@ -21,6 +21,8 @@ public:
     bool fill();
     // Remounts it read-only.
     bool makeReadOnly();
+    // Takes it away, as a disk unplugged: the bare folder stays. True when it was mounted.
+    bool unmount();
 
 private:
     QTemporaryDir dir_;

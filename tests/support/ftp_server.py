@@ -11,6 +11,10 @@ Options for the server kinds the client must cope with:
                         more than N bytes, as a server that goes away mid-transfer
   --break-listing N     answer MLSD or LIST with its first N entries, then end the whole
                         server process before the listing is complete
+  --size-offset N       answer SIZE with the file's size plus N, as a server that stored
+                        something else than it was sent
+  --xcrc MODE           offer XCRC (in FEAT too), answering with the file's CRC-32 ("right")
+                        or with another one ("wrong")
 """
 
 import argparse
@@ -18,6 +22,7 @@ import logging
 import os
 import sys
 import time
+import zlib
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
@@ -65,6 +70,8 @@ def main():
     parser.add_argument("--no-mlsd", action="store_true")
     parser.add_argument("--die-after-upload", type=int, default=-1)
     parser.add_argument("--break-listing", type=int, default=-1)
+    parser.add_argument("--size-offset", type=int, default=0)
+    parser.add_argument("--xcrc", choices=("right", "wrong"))
     args = parser.parse_args()
     logging.basicConfig(level=logging.WARNING)
 
@@ -130,6 +137,34 @@ def main():
 
         Handler.ftp_MLSD = ftp_MLSD
         Handler.ftp_LIST = ftp_LIST
+
+    if args.size_offset:
+        offset = args.size_offset
+
+        def ftp_SIZE(self, path):
+            self.respond("213 %d" % (self.fs.getsize(path) + offset))
+
+        Handler.ftp_SIZE = ftp_SIZE
+
+    if args.xcrc:
+        flip = 0 if args.xcrc == "right" else 1
+        Handler.proto_cmds = dict(Handler.proto_cmds)
+        Handler.proto_cmds["XCRC"] = {"perm": "r", "auth": True, "arg": True,
+                                      "help": "Syntax: XCRC <SP> file-name (CRC-32)."}
+        plain_init = Handler.__init__
+
+        def init(self, *a, **k):
+            plain_init(self, *a, **k)
+            self._extra_feats.append("XCRC")
+
+        def ftp_XCRC(self, line):
+            # The handler hands the name over already turned into a path of ours.
+            with open(line, "rb") as f:
+                crc = zlib.crc32(f.read()) ^ flip
+            self.respond("250 %08X" % crc)
+
+        Handler.__init__ = init
+        Handler.ftp_XCRC = ftp_XCRC
 
     server = FTPServer(("127.0.0.1", args.port), Handler)
     server.max_cons = 64

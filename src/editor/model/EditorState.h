@@ -111,6 +111,9 @@ public:
     // How many of its backups the definition keeps, as typed; empty keeps them all. Stored
     // beside the header, not in it.
     QString conservar;
+    // "Verificar el contenido de la copia": runs compare the bytes of every copy. Stored
+    // beside the header, not in it.
+    bool verificarContenido = false;
 
     static inline const QString kNombre = QStringLiteral("NOMBRE");
     static inline const QString kDestino = QStringLiteral("DIRECTORIO_DESTINO");

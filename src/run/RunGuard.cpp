@@ -1,0 +1,80 @@
+// What a run checks before it starts its script, and what it keeps of a good run.
+#include "run/RunGuard.h"
+
+#include "catalogue/CatalogueError.h"
+#include "catalogue/LastGoodRun.h"
+#include "catalogue/ObtieneDato.h"
+#include "run/DestinationCheck.h"
+
+namespace RunGuard {
+
+namespace {
+
+bool isYes(const QString& value) {
+    return value.trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+}
+
+bool writesCopies(const QString& tipo) {
+    const QString code = tipo.trimmed().toUpper();
+    return code.isEmpty() || code == QLatin1String("CR") || code == QLatin1String("CD") ||
+           code == QLatin1String("RA") || code == QLatin1String("RN");
+}
+
+} // namespace
+
+Before check(const DefinitionFiles& files, const QString& destino) {
+    Before before;
+    QList<SelectionList::Entry> selection;
+    try {
+        before.ftp = isYes(ObtieneDato(files.nombre(), QStringLiteral("USAFTP")));
+        before.copies = writesCopies(ObtieneDato(files.nombre(), QStringLiteral("TIPOCOPIA")));
+        selection = SelectionList::read(files.nombre());
+    } catch (const CatalogueError&) {
+        // Without its files the script has nothing to go by either; it fails on its own.
+        before.copies = false;
+    }
+    if (!before.copies)
+        return before;
+    const LastGoodRun last = LastGoodRun::read(files.nombre());
+    // A server's folder is not a folder of this machine.
+    if (!before.ftp)
+        before.refusal = DestinationCheck::refusal(destino, last);
+    if (before.refusal.isEmpty()) {
+        before.sources = SourceCheck::check(selection, last);
+        before.refusal = before.sources.refusal;
+    }
+    return before;
+}
+
+void recordGoodRun(const DefinitionFiles& files, const QString& destino, const Before& before,
+                   const QStringList& skipped) {
+    if (!before.copies)
+        return;
+    LastGoodRun run;
+    run.destino = destino;
+    if (!before.ftp) {
+        const DestinationCheck::FileSystem fs = DestinationCheck::fileSystemOf(destino);
+        run.mountPoint = fs.mountPoint;
+        run.device = fs.device;
+    }
+    run.counted = true;
+    run.files = before.sources.files;
+    run.sources = before.sources.sources;
+    run.skipped = skipped;
+    run.write(files.nombre());
+}
+
+QStringList skippedIn(const QByteArray& transcript) {
+    // "XCOPY: aviso: se omite "/home/ana/fifo": es una tubería...", and RAR's alike.
+    static const QLatin1String opening("aviso: se omite \"");
+    QStringList entries;
+    for (const QString& line : QString::fromLocal8Bit(transcript).split(QLatin1Char('\n'))) {
+        const qsizetype start = line.indexOf(opening);
+        const qsizetype end = line.lastIndexOf(QLatin1String("\": "));
+        if (start >= 0 && end > start + opening.size())
+            entries << line.mid(start + opening.size(), end - start - opening.size());
+    }
+    return entries;
+}
+
+} // namespace RunGuard
