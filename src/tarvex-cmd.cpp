@@ -3,6 +3,9 @@
 // tarvex-cmd --programada SCRIPT: the task scheduler's run of a definition's script, recorded
 // in the definition's run log.
 // tarvex-cmd --copias / --restaurar: a definition's backups, listed and restored.
+// tarvex-cmd --pendientes: the catch-up of scheduled runs missed while the computer was off.
+// tarvex-cmd --lista / --ejecutar / --reparar-tareas / --help: the catalogue without a window.
+// Each option's work is a class of run/; here they are only told apart.
 
 #include "cmd/CdCommand.h"
 #include "cmd/CommandInterpreter.h"
@@ -13,8 +16,13 @@
 #include "cmd/ShutdownCommand.h"
 #include "cmd/StartCommand.h"
 #include "cmd/XcopyCommand.h"
+#include "run/CatalogueList.h"
+#include "run/CatchUp.h"
+#include "run/CommandLineHelp.h"
 #include "run/RestoreCommandLine.h"
+#include "run/RunNowCommand.h"
 #include "run/ScheduledRun.h"
+#include "run/TaskRepair.h"
 
 #include <QCoreApplication>
 
@@ -45,12 +53,25 @@ int main(int argc, char** argv) {
     QStringList args = QCoreApplication::arguments().mid(1);
     if (RestoreCommandLine::handles(args))
         return RestoreCommandLine::run(args);
-    const bool scheduled = args.size() == 2 && args.first() == QLatin1String("--programada");
+    const QString option = args.value(0);
+    if (args.size() == 1 && (option == QLatin1String("--help") || option == QLatin1String("-h"))) {
+        std::fputs(CommandLineHelp::text().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (args.size() == 1 && option == QLatin1String("--pendientes"))
+        return CatchUp::run();
+    if (args.size() == 1 && option == QLatin1String("--lista"))
+        return CatalogueList::run();
+    if (args.size() == 1 && option == QLatin1String("--reparar-tareas"))
+        return TaskRepair::run();
+    if (args.size() == 2 && option == QLatin1String("--ejecutar"))
+        return RunNowCommand::run(args.at(1));
+    const bool scheduled = args.size() == 2 && option == QLatin1String("--programada");
     if (scheduled)
         args.removeFirst();
-    if (args.size() != 1) {
-        std::fprintf(stderr, "Uso: tarvex-cmd [--programada] SCRIPT\n");
-        return 1;
+    if (args.size() != 1 || args.first().startsWith(QLatin1String("--"))) {
+        std::fputs(CommandLineHelp::usage().toLocal8Bit().constData(), stderr);
+        return 2;
     }
     return scheduled ? runScheduled(args.first(), runScript) : runScript(args.first());
 }

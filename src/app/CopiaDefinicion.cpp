@@ -1,6 +1,7 @@
 #include "app/CopiaDefinicion.h"
 
 #include "catalogue/CatalogueValue.h"
+#include "catalogue/CatchUpSetting.h"
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/RetentionSetting.h"
 #include "catalogue/StemOwner.h"
@@ -124,8 +125,12 @@ bool CopiaDefinicion(const QString& Cual) {
               [&](QString* e) { return copyFile(from.ftpCommands(), to.ftpCommands(), e); }))
         return false;
     // The number of backups kept goes with the copy; a source that keeps them all leaves
-    // the copy without a number, even where it replaces a definition that had one.
+    // the copy without a number, even where it replaces a definition that had one. So does
+    // the choice of catching up missed runs.
     return runStep([&](QString* e) {
                return RetentionSetting::write(nuevo, RetentionSetting::read(Cual), e);
+           }) != StepOutcome::Aborted &&
+           runStep([&](QString* e) {
+               return CatchUpSetting::write(nuevo, CatchUpSetting::read(Cual), e);
            }) != StepOutcome::Aborted;
 }

@@ -1,5 +1,6 @@
 #include "app/EliminaDefinicion.h"
 
+#include "catalogue/CatchUpSetting.h"
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/RetentionSetting.h"
 #include "catalogue/StemOwner.h"
@@ -32,6 +33,7 @@ void EliminaDefinicion(const QString& nombre) {
         StepOutcome::Aborted)
         return;
     RetentionSetting::write(nombre, 0);
+    CatchUpSetting::write(nombre, true);
     // A header that could not be deleted keeps the definition, and with it its tasks.
     if (StemOwner::of(files.stem()))
         return;

@@ -2,6 +2,7 @@
 
 #include "app/ListFill.h"
 #include "catalogue/DefinitionListing.h"
+#include "run/RegisteredTasks.h"
 #include "run/RunAttention.h"
 #include "util/Clock.h"
 
@@ -63,19 +64,6 @@ QIcon pictureFor(Kind kind) {
 
 constexpr int kEstadoColumn = 3;
 
-RunAttention attentionFor(const DefinitionListing::Row& row, RunAttention::Judge& judge) {
-    RunAttention::Facts facts;
-    facts.nombre = row.nombre;
-    if (row.schedule)
-        facts.schedule = TaskSchedule::from(*row.schedule);
-    facts.estado = row.estado;
-    facts.lastRun = row.lastRun;
-    facts.savedAt = row.savedAt;
-    facts.reportFailed = row.reportFailed;
-    facts.reportMessage = row.reportMessage;
-    return judge.of(facts);
-}
-
 // The texts of the columns stay as they are; the picture and colour of the status, and a
 // tip on the whole row, say what needs attention.
 void markAttention(QTreeWidgetItem* item, const RunAttention& attention, const QIcon& warning,
@@ -98,7 +86,8 @@ void sortNow(QTreeWidget* list, int column) {
 
 } // namespace
 
-void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows) {
+void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows,
+                    const RegisteredTasks* tasks) {
     if (rows.isEmpty())
         return;
     const QIcon pictures[] = {pictureFor(Kind::Folder), pictureFor(Kind::GoogleDrive),
@@ -113,7 +102,7 @@ void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows
             QStringList{row.nombre, row.destino, row.ultimaEjecucion, row.estado});
         item->setIcon(0, pictures[int(row.kind)]);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-        markAttention(item, attentionFor(row, judge), warning, failure);
+        markAttention(item, judge.of(RunAttention::Facts::of(row, tasks)), warning, failure);
         items.append(item);
     }
     list->addTopLevelItems(items);
@@ -130,7 +119,8 @@ void LlenarListVW(QTreeWidget* list) {
     }
     delete fillOf(list);
     list->clear();
-    appendListRows(list, DefinitionListing::read());
+    const RegisteredTasks tasks = RegisteredTasks::read();
+    appendListRows(list, DefinitionListing::read(), &tasks);
 }
 
 void LlenarListVWInBackground(QTreeWidget* list) {

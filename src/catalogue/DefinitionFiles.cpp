@@ -55,6 +55,20 @@ QString DefinitionFiles::retention() const {
     return inDatos(nombre_ + kRetention);
 }
 
+QString DefinitionFiles::catchUp() const {
+    return inDatos(nombre_ + kCatchUp);
+}
+
+QString DefinitionFiles::waiting() const {
+    return inDatos(nombre_ + kWaiting);
+}
+
+// A lock file is not found through the resolver, so its name is the same whatever the letter
+// case the definition was named with.
+QString DefinitionFiles::runLock() const {
+    return inDatos(nombre_.toLower() + kRunLock);
+}
+
 QString DefinitionFiles::script() const {
     return inDatos(stem_ + kScript);
 }

@@ -36,6 +36,9 @@ public:
     QString transcript() const;    // NAME_Salida.txt: what the last run printed
     QString reportOutcome() const; // NAME_Informe.txt: how the last e-mail report went
     QString retention() const;     // NAME_Conservar.txt: how many backups are kept
+    QString catchUp() const;       // NAME_Recuperar.txt: whether missed runs are caught up
+    QString waiting() const;       // NAME_Espera.txt: why a missed run still waits
+    QString runLock() const;       // name_ejecutando.lock: held while the definition runs
     QString script() const;        // STEM.cmd
     QString taskScript() const;    // TAREAP_STEM.cmd: rebuilds the scheduled tasks
     QString ftpCommands() const;   // STEM_comandos.txt: for ftp.exe -s:
@@ -61,6 +64,9 @@ private:
     static constexpr QLatin1String kTranscript{"_Salida.txt"};
     static constexpr QLatin1String kReportOutcome{"_Informe.txt"};
     static constexpr QLatin1String kRetention{"_Conservar.txt"};
+    static constexpr QLatin1String kCatchUp{"_Recuperar.txt"};
+    static constexpr QLatin1String kRunLock{"_ejecutando.lock"};
+    static constexpr QLatin1String kWaiting{"_Espera.txt"};
     static constexpr QLatin1String kScript{".cmd"};
     static constexpr QLatin1String kTaskScript{"TAREAP_"};
     static constexpr QLatin1String kFtpCommands{"_comandos.txt"};

@@ -1,5 +1,6 @@
 #include "editor/FrmBckNew.h"
 
+#include "catalogue/CatchUpSetting.h"
 #include "catalogue/Definicion.h"
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/GeneralDate.h"
@@ -203,6 +204,7 @@ EditorState FrmBckNew::readForms() {
     s.ftpPanelOpen = !ui->FrmFTP->isHidden();
     s.caption = windowTitle();
     s.conservar = otros_->txtConservar->text();
+    s.recuperar = periodicidad_->chkRecuperar->isChecked();
     return s;
 }
 
@@ -222,6 +224,7 @@ void FrmBckNew::setForms(const EditorState& s) {
         setWindowTitle(s.caption);
     if (otros_->txtConservar->text() != s.conservar)
         otros_->txtConservar->setText(s.conservar);
+    periodicidad_->chkRecuperar->setChecked(s.recuperar);
 }
 
 void FrmBckNew::applyRule(const std::function<void(EditorState&)>& rule) {
@@ -285,6 +288,7 @@ void FrmBckNew::Asignar_Datos(const QString& nombre) {
     HeaderLoading::applySelection(s, fields);
     const int keep = RetentionSetting::read(nombre);
     s.conservar = keep > 0 ? QString::number(keep) : QString();
+    s.recuperar = CatchUpSetting::read(nombre);
     setForms(s);
 }
 
@@ -323,9 +327,13 @@ bool FrmBckNew::GrabarDefinicion() {
     const auto keep = [&](QString* error) {
         return RetentionSetting::write(d.Nombre, s.conservar.toInt(), error);
     };
+    const auto catchUp = [&](QString* error) {
+        return CatchUpSetting::write(d.Nombre, s.recuperar, error);
+    };
     for (const auto& step :
          {std::function<bool(QString*)>(folder), std::function<bool(QString*)>(header),
-          std::function<bool(QString*)>(list), std::function<bool(QString*)>(keep)})
+          std::function<bool(QString*)>(list), std::function<bool(QString*)>(keep),
+          std::function<bool(QString*)>(catchUp)})
         if (runStep(step) == StepOutcome::Aborted)
             return false;
     Copiar(d.Nombre);

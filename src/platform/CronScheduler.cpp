@@ -19,6 +19,8 @@ namespace {
 
 const QByteArray kMarker = QByteArrayLiteral("# tarvex:");
 const QByteArray kScheduledOption = QByteArrayLiteral("--programada");
+const QByteArray kCatchUpOption = QByteArrayLiteral("--pendientes");
+const QByteArray kCatchUpMarker = QByteArrayLiteral("# tarvex-pendientes");
 // The session's variables a scheduled run is given, so that it sees the same data and
 // settings as the program that scheduled it.
 const char* const kPassedOn[] = {"TARVEX_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
@@ -90,7 +92,9 @@ bool CronScheduler::parseTime(const QString& text, int* hour, int* minute) {
     return true;
 }
 
-QByteArray CronScheduler::lineFor(const Task& task) {
+// The command's start shared by every line of ours from this environment: the variables passed
+// on, then the program. cron turns an unescaped "%" into a line break.
+QByteArray CronScheduler::commandPrefix() {
     QByteArray command;
     // cron's environment has none of the session's.
     for (const char* name : kPassedOn) {
@@ -98,18 +102,28 @@ QByteArray CronScheduler::lineFor(const Task& task) {
         if (!value.isEmpty())
             command += QByteArray(name) + '=' + shellQuoted(value) + ' ';
     }
-    // The option tells the interpreter that the run is a scheduled one, to be recorded in the
-    // definition's run log like a run started from the window.
     command +=
-        shellQuoted(AgregaBarra(ProgramFolder::executableDir()) + QStringLiteral("tarvex-cmd")) +
-        ' ' + kScheduledOption + ' ' + shellQuoted(task.script);
-    // cron turns an unescaped "%" into a line break.
-    command.replace('%', QByteArrayLiteral("\\%"));
-    return QByteArray::number(task.minute) + ' ' + QByteArray::number(task.hour) + " * * " +
-           task.daysOfWeek.toLatin1() + ' ' + command + ' ' + kMarker + task.name.toUtf8();
+        shellQuoted(AgregaBarra(ProgramFolder::executableDir()) + QStringLiteral("tarvex-cmd"));
+    return command.replace('%', QByteArrayLiteral("\\%"));
 }
 
-bool CronScheduler::isLineOf(const QByteArray& line, const QString& name) {
+QByteArray CronScheduler::lineFor(const Task& task) {
+    // The option tells the interpreter that the run is a scheduled one, to be recorded in the
+    // definition's run log like a run started from the window.
+    QByteArray command = ' ' + kScheduledOption + ' ' + shellQuoted(task.script);
+    command.replace('%', QByteArrayLiteral("\\%"));
+    return QByteArray::number(task.minute) + ' ' + QByteArray::number(task.hour) + " * * " +
+           task.daysOfWeek.toLatin1() + ' ' + commandPrefix() + command + ' ' + kMarker +
+           task.name.toUtf8();
+}
+
+QList<QByteArray> CronScheduler::catchUpLines() {
+    const QByteArray command = commandPrefix() + ' ' + kCatchUpOption + ' ' + kCatchUpMarker;
+    return {QByteArrayLiteral("@reboot ") + command, QByteArrayLiteral("*/15 * * * * ") + command};
+}
+
+// The name in a line in exactly the form lineFor writes; a null text for any other line.
+QString CronScheduler::taskOfLine(const QByteArray& line) {
     // Only a line in exactly the form lineFor writes is ours: a person's line that merely
     // ends in a marker (other spacing or letter case, a comment) is foreign and stays. Lines
     // written before scheduled runs were recorded lack the option and are ours all the same.
@@ -126,8 +140,28 @@ bool CronScheduler::isLineOf(const QByteArray& line, const QString& name) {
                      QRegularExpression::escape(QString::fromLatin1(kMarker))));
     }();
     const QRegularExpressionMatch match = ours.match(QString::fromUtf8(line));
-    return match.hasMatch() && match.captured(1).endsWith(QLatin1String("/tarvex-cmd'")) &&
-           match.captured(2).compare(name, Qt::CaseInsensitive) == 0;
+    if (!match.hasMatch() || !match.captured(1).endsWith(QLatin1String("/tarvex-cmd'")))
+        return {};
+    return match.captured(2).isNull() ? QStringLiteral("") : match.captured(2);
+}
+
+bool CronScheduler::isLineOf(const QByteArray& line, const QString& name) {
+    const QString task = taskOfLine(line);
+    return !task.isNull() && task.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool CronScheduler::syncCatchUp(QList<QByteArray>* lines) {
+    const QList<QByteArray> catchUp = catchUpLines();
+    const QList<QByteArray> before = *lines;
+    lines->removeIf([&](const QByteArray& line) { return catchUp.contains(line); });
+    // Only tasks run by this same program with these same variables are caught up by it.
+    const QByteArray prefix = ' ' + commandPrefix() + ' ';
+    const bool scheduled = std::any_of(lines->begin(), lines->end(), [&](const QByteArray& line) {
+        return line.contains(prefix) && !taskOfLine(line).isNull();
+    });
+    if (scheduled)
+        lines->append(catchUp);
+    return *lines != before;
 }
 
 bool CronScheduler::checkUser(QString* error) const {
@@ -209,7 +243,43 @@ bool CronScheduler::create(const Task& task, bool replace, QString* error) {
         return false;
     }
     lines.append(lineFor(task));
+    syncCatchUp(&lines);
     return writeLines(lines, error);
+}
+
+bool CronScheduler::setTasks(const QStringList& names, const QList<Task>& tasks, QString* error) {
+    if (!checkUser(error))
+        return false;
+    QLockFile lock(lockPath());
+    if (!takeLock(lock, error))
+        return false;
+    QList<QByteArray> before;
+    if (!readLines(&before, error))
+        return false;
+    QList<QByteArray> lines;
+    bool found = false;
+    if (!linesWithout(names, &lines, &found, error))
+        return false;
+    for (const Task& task : tasks)
+        lines.append(lineFor(task));
+    syncCatchUp(&lines);
+    return lines == before || writeLines(lines, error);
+}
+
+bool CronScheduler::readLines(QList<QByteArray>* lines, QString* error) const {
+    QByteArray content;
+    if (!read(&content, error))
+        return false;
+    *lines = splitLines(content);
+    return true;
+}
+
+QString CronScheduler::cronDay(const QString& code) {
+    static const char* const codes[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+    for (int i = 0; i < 7; ++i)
+        if (code.trimmed().compare(QLatin1String(codes[i]), Qt::CaseInsensitive) == 0)
+            return QString::number(i);
+    return {};
 }
 
 bool CronScheduler::remove(const QString& name, QString* error) {
@@ -264,20 +334,20 @@ bool CronScheduler::removeHere(const QStringList& names, bool* found, QString* e
     bool removed = false;
     if (!linesWithout(names, &lines, &removed, error))
         return false;
-    if (!removed)
+    // The catch-up goes with the last task it could catch up.
+    const bool catchUpChanged = removed && syncCatchUp(&lines);
+    if (!removed && !catchUpChanged)
         return true;
     if (!writeLines(lines, error))
         return false;
-    *found = true;
+    *found = removed;
     return true;
 }
 
 bool CronScheduler::linesWithout(const QStringList& names, QList<QByteArray>* lines, bool* found,
                                  QString* error) const {
-    QByteArray content;
-    if (!read(&content, error))
+    if (!readLines(lines, error))
         return false;
-    *lines = splitLines(content);
     const qsizetype before = lines->size();
     lines->removeIf([&](const QByteArray& line) {
         return std::any_of(names.begin(), names.end(),

@@ -27,9 +27,20 @@ public:
 
     // An empty user, or the name of the current user, is the current user's crontab.
     explicit CronScheduler(QString user = QString());
+    // True when this is the current user's crontab.
+    bool isCurrentUser() const { return user_.isEmpty(); }
 
     // Adds the task's line. A task of that name already there is an error unless `replace`.
     bool create(const Task& task, bool replace, QString* error);
+    // Puts exactly `tasks` in place of every line of the tasks `names`, in one write, and
+    // nothing when the crontab already holds them so.
+    bool setTasks(const QStringList& names, const QList<Task>& tasks, QString* error);
+    // The crontab's lines, for a comparison.
+    bool readLines(QList<QByteArray>* lines, QString* error) const;
+    // Cron's day of the week for a task's day code ("MON" is "1", "SUN" is "0"); a null text
+    // for another code.
+    static QString cronDay(const QString& code);
+
     // Removes every line of the task; an error when there is none. Task names are one
     // namespace for the whole machine, as on the system this stands in for: run by root, the
     // task is also looked for in the crontab of every other user, where "/ru" may have put it.
@@ -46,6 +57,14 @@ public:
     static QByteArray lineFor(const Task& task);
     // True when the line is that task's, in exactly the form lineFor writes.
     static bool isLineOf(const QByteArray& line, const QString& name);
+    // The task name of a line in exactly the form lineFor writes; a null text for any other.
+    static QString taskOfLine(const QByteArray& line);
+
+    // The lines that run "tarvex-cmd --pendientes" at start-up and every quarter of an hour,
+    // marked "# tarvex-pendientes", for the program and variables of this process. They are
+    // in the crontab exactly while it holds a task line of this same program and variables:
+    // create() and remove() put them in and take them out with the tasks.
+    static QList<QByteArray> catchUpLines();
 
     // The folder that holds one crontab per user (Debian's cron).
     static QString spoolFolder();
@@ -61,6 +80,10 @@ private:
     bool linesWithout(const QStringList& names, QList<QByteArray>* lines, bool* found,
                       QString* error) const;
     bool writeLines(const QList<QByteArray>& lines, QString* error) const;
+    static QByteArray commandPrefix();
+    // Puts the catch-up lines at the end when a task needs them, else takes them out; true
+    // when that changed the lines.
+    static bool syncCatchUp(QList<QByteArray>* lines);
     bool checkUser(QString* error) const;
     QStringList userArguments() const;
     bool read(QByteArray* content, QString* error) const;

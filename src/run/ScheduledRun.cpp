@@ -4,6 +4,7 @@
 #include "catalogue/ObtieneDato.h"
 #include "catalogue/StemOwner.h"
 #include "run/EjecutarBck.h"
+#include "run/RunLock.h"
 #include "util/PathResolver.h"
 
 #include <QFile>
@@ -50,9 +51,15 @@ int runScheduled(const QString& script, const std::function<int(const QString&)>
                      QFile::encodeName(script).constData());
         return runPlain(script);
     }
+    RunLock lock(*files);
+    lock.take();
+    return runUnwatched(*files);
+}
+
+int runUnwatched(const DefinitionFiles& files) {
     QString destino;
     try {
-        destino = ObtieneDato(files->nombre(), QStringLiteral("DESTINO"));
+        destino = ObtieneDato(files.nombre(), QStringLiteral("DESTINO"));
     } catch (const CatalogueError&) {
         // The header went away after it was found: the run is still made and logged, with
         // nothing to count.
@@ -61,7 +68,7 @@ int runScheduled(const QString& script, const std::function<int(const QString&)>
     // What the run printed goes on to cron's mail even when its transcript file could not be
     // written: a full disk must not pass off the previous run's text as this one's.
     QByteArray transcript;
-    const bool succeeded = EjecutarBck(progress, *files, destino, &transcript);
+    const bool succeeded = EjecutarBck(progress, files, destino, &transcript);
     std::fwrite(transcript.constData(), 1, std::size_t(transcript.size()), stdout);
     std::fflush(stdout);
     return succeeded ? 0 : 1;

@@ -199,6 +199,7 @@ void EditorState::clearTexts() {
         field.text.clear();
     ftp = {};
     conservar.clear();
+    recuperar = true;
 }
 
 void EditorState::takeBrowsedFolder(const QString& path) {

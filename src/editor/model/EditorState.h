@@ -111,6 +111,9 @@ public:
     // How many of its backups the definition keeps, as typed; empty keeps them all. Stored
     // beside the header, not in it.
     QString conservar;
+    // Whether runs missed while the computer was off are made when it is on again. Stored
+    // beside the header, not in it; on for a new definition.
+    bool recuperar = true;
 
     static inline const QString kNombre = QStringLiteral("NOMBRE");
     static inline const QString kDestino = QStringLiteral("DIRECTORIO_DESTINO");
