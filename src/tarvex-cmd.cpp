@@ -19,6 +19,7 @@
 #include "run/CatalogueList.h"
 #include "run/CatchUp.h"
 #include "run/CommandLineHelp.h"
+#include "run/DesktopNotice.h"
 #include "run/RestoreCommandLine.h"
 #include "run/RunNowCommand.h"
 #include "run/ScheduledRun.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
         std::fputs(CommandLineHelp::text().toLocal8Bit().constData(), stdout);
         return 0;
     }
+    if (args.size() == 3 && option == QLatin1String("--aviso"))
+        return DesktopNotice::sendAndWait(args.at(1), args.at(2));
     if (args.size() == 1 && option == QLatin1String("--pendientes"))
         return CatchUp::run();
     if (args.size() == 1 && option == QLatin1String("--lista"))

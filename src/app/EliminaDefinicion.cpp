@@ -34,6 +34,9 @@ void EliminaDefinicion(const QString& nombre) {
         return;
     RetentionSetting::write(nombre, 0);
     CatchUpSetting::write(nombre, true);
+    // The notes of ours that only the definition's own runs write.
+    for (const QString& note : {files.waiting(), files.noticeStamp()})
+        QFile::remove(PathResolver::resolve(note));
     // A header that could not be deleted keeps the definition, and with it its tasks.
     if (StemOwner::of(files.stem()))
         return;

@@ -63,6 +63,10 @@ QString DefinitionFiles::waiting() const {
     return inDatos(nombre_ + kWaiting);
 }
 
+QString DefinitionFiles::noticeStamp() const {
+    return inDatos(nombre_ + kNoticeStamp);
+}
+
 // A lock file is not found through the resolver, so its name is the same whatever the letter
 // case the definition was named with.
 QString DefinitionFiles::runLock() const {

@@ -38,6 +38,7 @@ public:
     QString retention() const;     // NAME_Conservar.txt: how many backups are kept
     QString catchUp() const;       // NAME_Recuperar.txt: whether missed runs are caught up
     QString waiting() const;       // NAME_Espera.txt: why a missed run still waits
+    QString noticeStamp() const;   // NAME_Aviso.txt: the day a week without success was told
     QString runLock() const;       // name_ejecutando.lock: held while the definition runs
     QString script() const;        // STEM.cmd
     QString taskScript() const;    // TAREAP_STEM.cmd: rebuilds the scheduled tasks
@@ -67,6 +68,7 @@ private:
     static constexpr QLatin1String kCatchUp{"_Recuperar.txt"};
     static constexpr QLatin1String kRunLock{"_ejecutando.lock"};
     static constexpr QLatin1String kWaiting{"_Espera.txt"};
+    static constexpr QLatin1String kNoticeStamp{"_Aviso.txt"};
     static constexpr QLatin1String kScript{".cmd"};
     static constexpr QLatin1String kTaskScript{"TAREAP_"};
     static constexpr QLatin1String kFtpCommands{"_comandos.txt"};

@@ -6,6 +6,7 @@
 #include "catalogue/DefinitionListing.h"
 #include "catalogue/WaitingNote.h"
 #include "run/DestinationReach.h"
+#include "run/FailureNotice.h"
 #include "run/RunAttention.h"
 #include "run/RunLock.h"
 #include "run/ScheduledRun.h"
@@ -58,8 +59,11 @@ int CatchUp::run() {
         if (!why.isEmpty())
             continue;
         announce(row.nombre, due);
-        if (runUnwatched(files) != 0)
+        if (runUnwatched(files) != 0) {
             status = 1;
+            FailureNotice::runFailed(row.nombre);
+        }
     }
+    FailureNotice::quietDefinitions(DefinitionListing::read(), Clock::current().now());
     return status;
 }

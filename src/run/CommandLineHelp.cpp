@@ -37,6 +37,9 @@ QString text() {
         "             [--solo-faltantes] [--reemplazar] [RUTA...]\n"
         "                                   restaura una copia (la más reciente, si no se dice "
         "cuál)\n"
+        "  tarvex-cmd --aviso TITULO TEXTO  muestra un aviso en el escritorio y, si se pulsa, abre "
+        "tarvex\n"
+        "                                   (la usan las copias programadas que fallan)\n"
         "  tarvex-cmd --help                esta ayuda\n"
         "\n"
         "Una llamada incorrecta termina con 2.\n");

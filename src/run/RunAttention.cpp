@@ -90,10 +90,10 @@ RunAttention::Facts RunAttention::Facts::of(const DefinitionListing::Row& row,
     facts.reportMessage = row.reportMessage;
     if (row.schedule)
         facts.schedule = TaskSchedule::from(*row.schedule);
-    // A row without a header read has nothing to register.
     // Only a scheduled definition can have a missed run waiting.
     if (facts.schedule.daily || !facts.schedule.days.isEmpty())
         facts.waitingFor = WaitingNote::read(row.nombre);
+    // A row without a header read has nothing to register.
     facts.tasksMissing =
         tasks && row.schedule && tasks->missing(DefinitionFiles(row.nombre), facts.schedule);
     return facts;

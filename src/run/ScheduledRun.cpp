@@ -4,6 +4,7 @@
 #include "catalogue/ObtieneDato.h"
 #include "catalogue/StemOwner.h"
 #include "run/EjecutarBck.h"
+#include "run/FailureNotice.h"
 #include "run/RunLock.h"
 #include "util/PathResolver.h"
 
@@ -53,7 +54,10 @@ int runScheduled(const QString& script, const std::function<int(const QString&)>
     }
     RunLock lock(*files);
     lock.take();
-    return runUnwatched(*files);
+    const int status = runUnwatched(*files);
+    if (status != 0)
+        FailureNotice::runFailed(files->nombre());
+    return status;
 }
 
 int runUnwatched(const DefinitionFiles& files) {
