@@ -16,6 +16,7 @@
 #include "cmd/ShutdownCommand.h"
 #include "cmd/StartCommand.h"
 #include "cmd/XcopyCommand.h"
+#include "platform/CronScheduler.h"
 #include "run/CatalogueList.h"
 #include "run/CatchUp.h"
 #include "run/CommandLineHelp.h"
@@ -26,6 +27,7 @@
 #include "run/TaskRepair.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -52,6 +54,15 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("REDUZOvadude"));
 
     QStringList args = QCoreApplication::arguments().mid(1);
+    // A cron line too long for the variables of its session names the file that holds them.
+    if (args.size() >= 2 && args.first() == QLatin1String("--entorno")) {
+        if (!CronScheduler::loadEnvironmentFile(args.at(1))) {
+            std::fprintf(stderr, "tarvex-cmd: no se puede leer el archivo de entorno %s\n",
+                         QFile::encodeName(args.at(1)).constData());
+            return 1;
+        }
+        args = args.mid(2);
+    }
     if (RestoreCommandLine::handles(args))
         return RestoreCommandLine::run(args);
     const QString option = args.value(0);

@@ -9,9 +9,13 @@
 //   MIN HOUR * * DOW [VARIABLE=...] 'tarvex-cmd' --programada 'SCRIPT' # tarvex:TASKNAME
 // where the variables are those of TARVEX_HOME, XDG_CONFIG_HOME and XDG_DATA_HOME that are set,
 // and is found again by its marker comment, compared without regard to case as task names
-// are, on a line of exactly this form. Every other line is kept byte for byte. The crontab is read
-// with "crontab -l" and written with "crontab -" only when its content changes; a listing that
-// fails for any reason but "no crontab for USER" refuses the change.
+// are, on a line of exactly this form. When the variables would make the command longer than
+// cron takes, they go to a file of NAME=VALUE lines, ~/.local/state/tarvex/entorno-HASH.txt, and
+// the program is told "--entorno FILE" instead. Values are quoted for sh with "%" escaped for
+// cron; a value that cannot be written safely refuses the task, naming it. Every other line is kept
+// byte for byte. The crontab is read with "crontab -l" and written with "crontab -" only when its
+// content changes; a listing that fails for any reason but "no crontab for USER" refuses the
+// change.
 //
 // The crontab program is "crontab" on PATH; the environment variable TARVEX_CRONTAB names
 // another program taking the same arguments (tests use it to make "crontab -l" fail).
@@ -53,8 +57,16 @@ public:
 
     // "HH:MM" or "HH:MM:SS" within range; seconds are dropped (cron counts minutes).
     static bool parseTime(const QString& text, int* hour, int* minute);
-    // The whole crontab line of a task, without its line end.
+    // The whole crontab line of a task, without its line end; empty when buildLine refuses.
     static QByteArray lineFor(const Task& task);
+    // The line, or false with the reason in Spanish naming the value: a line break or bytes
+    // that are not UTF-8 in a value passed on (the variables, the program's folder, the
+    // script's path, the name), or a command longer than cron takes even with the variables
+    // moved to the environment file.
+    static bool buildLine(const Task& task, QByteArray* line, QString* error);
+    // Sets the variables an environment file names ("tarvex-cmd --entorno FILE"); false when
+    // it cannot be read.
+    static bool loadEnvironmentFile(const QString& path);
     // True when the line is that task's, in exactly the form lineFor writes.
     static bool isLineOf(const QByteArray& line, const QString& name);
     // The task name of a line in exactly the form lineFor writes; a null text for any other.
@@ -80,7 +92,8 @@ private:
     bool linesWithout(const QStringList& names, QList<QByteArray>* lines, bool* found,
                       QString* error) const;
     bool writeLines(const QList<QByteArray>& lines, QString* error) const;
-    static QByteArray commandPrefix();
+    // Writes the environment file when one of the lines reads it.
+    static bool writeEnvironmentFile(const QList<QByteArray>& lines, QString* error);
     // Puts the catch-up lines at the end when a task needs them, else takes them out; true
     // when that changed the lines.
     static bool syncCatchUp(QList<QByteArray>* lines);

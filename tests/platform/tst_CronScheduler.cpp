@@ -132,7 +132,9 @@ void TestCronScheduler::createsOneLinePerTask_data() {
         << QStringLiteral("0 0 * * 0") << QStringLiteral("/x/a.cmd");
     QTest::newRow("quoted action with a space and a percent")
         << QStringLiteral("/CREATE /TN %1 /TR /x/\"Mis 100%\"/a.cmd /sc WEEKLY /d FRI /ST 23:59")
-        << QStringLiteral("59 23 * * 5") << QStringLiteral("/x/Mis 100\\%/a.cmd");
+        << QStringLiteral("59 23 * * 5")
+        // "%" stands outside the quotes, escaped for cron, so no backslash comes before it.
+        << QStringLiteral("/x/Mis 100'\\%'/a.cmd");
 }
 
 void TestCronScheduler::createsOneLinePerTask() {
