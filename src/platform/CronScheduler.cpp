@@ -134,8 +134,6 @@ QByteArray filePrefix() {
            QFile::encodeName(environmentFileIn(QStringLiteral("~")));
 }
 
-// The command of a line, within cron's limit: the variables on the line when they fit, else
-// in the environment file. Empty, with the reason, when no form fits or a value is unsafe.
 // Why what every line of this session carries (the variables, the program) cannot be written
 // into one; empty when it can.
 QString unsafeSession() {
@@ -148,6 +146,8 @@ QString unsafeSession() {
     return unsafePath(program(), QStringLiteral("La carpeta del programa (%1)").arg(program()));
 }
 
+// The command of a line, within cron's limit: the variables on the line when they fit, else
+// in the environment file. Empty, with the reason, when no form fits or a value is unsafe.
 QByteArray fittedCommand(const QByteArray& rest, QString* why) {
     *why = unsafeSession();
     if (!why->isEmpty())
