@@ -1,6 +1,7 @@
 #include "app/CopiaDefinicion.h"
 
 #include "catalogue/CatalogueValue.h"
+#include "catalogue/CatchUpSetting.h"
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/LastGoodRun.h"
 #include "catalogue/RetentionSetting.h"
@@ -132,6 +133,11 @@ bool CopiaDefinicion(const QString& Cual) {
     // the copy without a number, even where it replaces a definition that had one.
     if (runStep([&](QString* e) {
             return RetentionSetting::write(nuevo, RetentionSetting::read(Cual), e);
+        }) == StepOutcome::Aborted)
+        return false;
+    // So does the choice of catching up missed runs, and of comparing the bytes.
+    if (runStep([&](QString* e) {
+            return CatchUpSetting::write(nuevo, CatchUpSetting::read(Cual), e);
         }) == StepOutcome::Aborted)
         return false;
     if (runStep([&](QString* e) {

@@ -1,5 +1,6 @@
 #include "app/EliminaDefinicion.h"
 
+#include "catalogue/CatchUpSetting.h"
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/LastGoodRun.h"
 #include "catalogue/RetentionSetting.h"
@@ -45,4 +46,8 @@ void EliminaDefinicion(const QString& nombre, const std::function<void()>& betwe
     TaskRegistration::record(nombre, QString());
     LastGoodRun::remove(nombre);
     VerifySetting::write(nombre, false);
+    CatchUpSetting::write(nombre, true);
+    // The notes of ours that only the definition's own runs write.
+    for (const QString& note : {files.waiting(), files.noticeStamp()})
+        QFile::remove(PathResolver::resolve(note));
 }

@@ -21,7 +21,12 @@ ListFill::ListFill(QTreeWidget* list) : QObject(list), list_(list) {
     };
     reader_ = AsyncTask::run(
         this,
-        [folder, arrive](AsyncTask::Task& task) {
+        [folder, arrive, inbox = inbox_](AsyncTask::Task& task) {
+            {
+                auto tasks = std::make_shared<const RegisteredTasks>(RegisteredTasks::read());
+                const std::lock_guard lock(inbox->mutex);
+                inbox->tasks = std::move(tasks);
+            }
             DefinitionListing::readInBatches(
                 folder,
                 [&](QList<DefinitionListing::Row>&& rows) { arrive(task, std::move(rows), false); },
@@ -39,13 +44,15 @@ ListFill::~ListFill() {
 void ListFill::takeRows() {
     QList<DefinitionListing::Row> rows;
     bool last = false;
+    std::shared_ptr<const RegisteredTasks> tasks;
     {
         const std::lock_guard lock(inbox_->mutex);
+        tasks = inbox_->tasks;
         rows.swap(inbox_->pending);
         last = inbox_->last;
         inbox_->posted = false;
     }
-    appendListRows(list_, rows);
+    appendListRows(list_, rows, tasks.get());
     if (last && !done_) {
         done_ = true;
         emit finished();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/DefinitionListing.h"
+#include "run/RegisteredTasks.h"
 #include "util/AsyncTask.h"
 
 #include <QObject>
@@ -30,6 +31,8 @@ private:
     struct Inbox {
         std::mutex mutex;
         QList<DefinitionListing::Row> pending;
+        // The crontab, read by the reader before the first row.
+        std::shared_ptr<const RegisteredTasks> tasks;
         bool posted = false;
         bool last = false;
     };

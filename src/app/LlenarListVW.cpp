@@ -2,6 +2,7 @@
 
 #include "app/ListFill.h"
 #include "catalogue/DefinitionListing.h"
+#include "run/RegisteredTasks.h"
 #include "run/RunAttention.h"
 #include "util/Clock.h"
 
@@ -63,20 +64,6 @@ QIcon pictureFor(Kind kind) {
 
 constexpr int kEstadoColumn = 3;
 
-RunAttention attentionFor(const DefinitionListing::Row& row, RunAttention::Judge& judge) {
-    RunAttention::Facts facts;
-    facts.nombre = row.nombre;
-    if (row.schedule)
-        facts.schedule = TaskSchedule::from(*row.schedule);
-    facts.estado = row.estado;
-    facts.lastRun = row.lastRun;
-    facts.savedAt = row.savedAt;
-    facts.reportFailed = row.reportFailed;
-    facts.reportMessage = row.reportMessage;
-    facts.skipped = row.skipped;
-    return judge.of(facts);
-}
-
 // The texts of the columns stay as they are; the picture and colour of the status, and a
 // tip on the whole row, say what needs attention.
 void markAttention(QTreeWidgetItem* item, const RunAttention& attention, const QIcon& warning,
@@ -101,8 +88,8 @@ void sortNow(QTreeWidget* list, int column) {
 // and the list is sorted once they are all in.
 class RowAppender {
 public:
-    explicit RowAppender(QTreeWidget* list)
-        : list_(list), judge_(Clock::current().now(), QTimeZone::systemTimeZone()) {}
+    RowAppender(QTreeWidget* list, const RegisteredTasks* tasks)
+        : list_(list), tasks_(tasks), judge_(Clock::current().now(), QTimeZone::systemTimeZone()) {}
 
     void append(const QList<DefinitionListing::Row>& rows) {
         QList<QTreeWidgetItem*> items;
@@ -112,7 +99,8 @@ public:
                 QStringList{row.nombre, row.destino, row.ultimaEjecucion, row.estado});
             item->setIcon(0, pictures_[int(row.kind)]);
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            markAttention(item, attentionFor(row, judge_), warning_, failure_);
+            markAttention(item, judge_.of(RunAttention::Facts::of(row, tasks_)), warning_,
+                          failure_);
             items.append(item);
         }
         list_->addTopLevelItems(items);
@@ -126,6 +114,7 @@ public:
 
 private:
     QTreeWidget* list_;
+    const RegisteredTasks* tasks_; // null: the crontab is not judged
     const QIcon pictures_[4] = {pictureFor(Kind::Folder), pictureFor(Kind::GoogleDrive),
                                 pictureFor(Kind::Dropbox), pictureFor(Kind::Ftp)};
     const QIcon warning_{QStringLiteral(":/img/aviso.svg")};
@@ -135,10 +124,11 @@ private:
 
 } // namespace
 
-void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows) {
+void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows,
+                    const RegisteredTasks* tasks) {
     if (rows.isEmpty())
         return;
-    RowAppender appender(list);
+    RowAppender appender(list, tasks);
     appender.append(rows);
     appender.sort();
 }
@@ -153,7 +143,8 @@ void LlenarListVW(QTreeWidget* list) {
     list->clear();
     // The rows join the list as the runs of files are read: this thread makes the items of
     // one run while the other readers read the next.
-    RowAppender appender(list);
+    const RegisteredTasks tasks = RegisteredTasks::read();
+    RowAppender appender(list, &tasks);
     DefinitionListing::readInBatches(
         DefinitionListing::folder(),
         [&appender](QList<DefinitionListing::Row>&& rows) { appender.append(rows); });

@@ -2,6 +2,8 @@
 
 #include "catalogue/DefinitionListing.h"
 
+class RegisteredTasks;
+
 #include <QList>
 
 class QTreeWidget;
@@ -28,8 +30,9 @@ void fillNextInBackground(QTreeWidget* list);
 bool listFilling(const QTreeWidget* list);
 
 // Adds entries for the rows at the end, then keeps the order of the sort column if there is
-// one.
-void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows);
+// one. `tasks`, the crontab read for this fill, marks definitions whose tasks went missing.
+void appendListRows(QTreeWidget* list, const QList<DefinitionListing::Row>& rows,
+                    const RegisteredTasks* tasks = nullptr);
 
 // A header click: from now on the list is kept ordered by that column (ascending, letter case
 // ignored), through every refill. Clicking again changes nothing.

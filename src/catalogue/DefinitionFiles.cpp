@@ -71,6 +71,24 @@ QString DefinitionFiles::verifyContent() const {
     return inDatos(nombre_ + kVerifyContent);
 }
 
+QString DefinitionFiles::catchUp() const {
+    return inDatos(nombre_ + kCatchUp);
+}
+
+QString DefinitionFiles::waiting() const {
+    return inDatos(nombre_ + kWaiting);
+}
+
+QString DefinitionFiles::noticeStamp() const {
+    return inDatos(nombre_ + kNoticeStamp);
+}
+
+// A lock file is not found through the resolver, so its name is the same whatever the letter
+// case the definition was named with.
+QString DefinitionFiles::runLock() const {
+    return inDatos(nombre_.toLower() + kRunLock);
+}
+
 QString DefinitionFiles::script() const {
     return inDatos(stem_ + kScript);
 }

@@ -39,6 +39,10 @@ public:
     QString taskFailure() const;   // NAME_Tareas.txt: why its tasks could not be registered
     QString lastGoodRun() const;   // NAME_UltimaCopia.txt: what the last good run found
     QString verifyContent() const; // NAME_Verificar.txt: compare the bytes of every copy
+    QString catchUp() const;       // NAME_Recuperar.txt: whether missed runs are caught up
+    QString waiting() const;       // NAME_Espera.txt: why a missed run still waits
+    QString noticeStamp() const;   // NAME_Aviso.txt: the day a week without success was told
+    QString runLock() const;       // name_ejecutando.lock: held while the definition runs
     QString script() const;        // STEM.cmd
     QString taskScript() const;    // TAREAP_STEM.cmd: rebuilds the scheduled tasks
     QString ftpCommands() const;   // STEM_comandos.txt: for ftp.exe -s:
@@ -68,6 +72,10 @@ private:
     static constexpr QLatin1String kTaskFailure{"_Tareas.txt"};
     static constexpr QLatin1String kLastGoodRun{"_UltimaCopia.txt"};
     static constexpr QLatin1String kVerifyContent{"_Verificar.txt"};
+    static constexpr QLatin1String kCatchUp{"_Recuperar.txt"};
+    static constexpr QLatin1String kRunLock{"_ejecutando.lock"};
+    static constexpr QLatin1String kWaiting{"_Espera.txt"};
+    static constexpr QLatin1String kNoticeStamp{"_Aviso.txt"};
     static constexpr QLatin1String kScript{".cmd"};
     static constexpr QLatin1String kTaskScript{"TAREAP_"};
     static constexpr QLatin1String kFtpCommands{"_comandos.txt"};

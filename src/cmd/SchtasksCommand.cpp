@@ -68,20 +68,14 @@ bool parse(const QStringList& args, Options* options, QString* error) {
     return true;
 }
 
-// Cron's day-of-week numbers (Sunday is 0).
 bool cronDays(const QString& text, QString* days) {
-    static const QHash<QString, QString> numbers = {
-        {QStringLiteral("MON"), QStringLiteral("1")}, {QStringLiteral("TUE"), QStringLiteral("2")},
-        {QStringLiteral("WED"), QStringLiteral("3")}, {QStringLiteral("THU"), QStringLiteral("4")},
-        {QStringLiteral("FRI"), QStringLiteral("5")}, {QStringLiteral("SAT"), QStringLiteral("6")},
-        {QStringLiteral("SUN"), QStringLiteral("0")}};
     if (text.trimmed() == QLatin1String("*")) {
         *days = QStringLiteral("*");
         return true;
     }
     QStringList out;
     for (const QString& day : text.split(QLatin1Char(','))) {
-        const QString number = numbers.value(day.trimmed().toUpper());
+        const QString number = CronScheduler::cronDay(day);
         if (number.isEmpty())
             return false;
         out << number;

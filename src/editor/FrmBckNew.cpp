@@ -1,5 +1,6 @@
 #include "editor/FrmBckNew.h"
 
+#include "catalogue/CatchUpSetting.h"
 #include "catalogue/Definicion.h"
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/GeneralDate.h"
@@ -206,6 +207,7 @@ EditorState FrmBckNew::readForms() {
     s.caption = windowTitle();
     s.conservar = otros_->txtConservar->text();
     s.verificarContenido = otros_->ChkVerificar->isChecked();
+    s.recuperar = periodicidad_->chkRecuperar->isChecked();
     return s;
 }
 
@@ -226,6 +228,7 @@ void FrmBckNew::setForms(const EditorState& s) {
     if (otros_->txtConservar->text() != s.conservar)
         otros_->txtConservar->setText(s.conservar);
     otros_->ChkVerificar->setChecked(s.verificarContenido);
+    periodicidad_->chkRecuperar->setChecked(s.recuperar);
 }
 
 void FrmBckNew::applyRule(const std::function<void(EditorState&)>& rule) {
@@ -290,6 +293,7 @@ void FrmBckNew::Asignar_Datos(const QString& nombre) {
     const int keep = RetentionSetting::read(nombre);
     s.conservar = keep > 0 ? QString::number(keep) : QString();
     s.verificarContenido = VerifySetting::read(nombre);
+    s.recuperar = CatchUpSetting::read(nombre);
     setForms(s);
 }
 
@@ -333,10 +337,14 @@ bool FrmBckNew::GrabarDefinicion() {
     };
     // Saving accepts the selection as it now is, however much smaller than the last run's.
     const auto counts = [&](QString* error) { return LastGoodRun::forgetCounts(d.Nombre, error); };
+    const auto catchUp = [&](QString* error) {
+        return CatchUpSetting::write(d.Nombre, s.recuperar, error);
+    };
     for (const auto& step :
          {std::function<bool(QString*)>(folder), std::function<bool(QString*)>(header),
           std::function<bool(QString*)>(list), std::function<bool(QString*)>(keep),
-          std::function<bool(QString*)>(verify), std::function<bool(QString*)>(counts)})
+          std::function<bool(QString*)>(verify), std::function<bool(QString*)>(counts),
+          std::function<bool(QString*)>(catchUp)})
         if (runStep(step) == StepOutcome::Aborted)
             return false;
     Copiar(d.Nombre);

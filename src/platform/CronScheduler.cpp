@@ -1,8 +1,10 @@
 #include "platform/CronScheduler.h"
 
+#include "util/AtomicFile.h"
 #include "util/ProgramFolder.h"
 #include "util/Utilidades.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,12 @@ namespace {
 
 const QByteArray kMarker = QByteArrayLiteral("# tarvex:");
 const QByteArray kScheduledOption = QByteArrayLiteral("--programada");
+const QByteArray kCatchUpOption = QByteArrayLiteral("--pendientes");
+const QByteArray kCatchUpMarker = QByteArrayLiteral("# tarvex-pendientes");
+const QByteArray kEnvironmentOption = QByteArrayLiteral("--entorno");
+// The longest command (everything after the time fields) Debian's crontab takes: one more
+// byte and it refuses the whole file with "command too long".
+constexpr qsizetype kMaxCommand = 998;
 // The session's variables a scheduled run is given, so that it sees the same data and
 // settings as the program that scheduled it.
 const char* const kPassedOn[] = {"TARVEX_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
@@ -33,15 +41,127 @@ QString currentUserName() {
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
-// Single quotes keep everything literal for sh except the quote itself.
-QByteArray shellQuoted(const QString& text) {
-    QByteArray bytes = QFile::encodeName(text);
-    bytes.replace('\'', QByteArrayLiteral("'\\''"));
-    return '\'' + bytes + '\'';
+// Quoted for sh inside a cron line. Single quotes keep everything literal for sh but the quote
+// itself. cron turns an unescaped "%" into a line break and takes "\\%" as "%" only where the
+// backslash is not itself escaped by one before it, so a "%" stands outside the quotes, right
+// after a closing quote: no backslash of the value ever comes before it.
+QByteArray shellQuoted(const QByteArray& bytes) {
+    QByteArray quoted = bytes;
+    quoted.replace('\'', QByteArrayLiteral("'\\''"));
+    quoted.replace('%', QByteArrayLiteral("'\\%'"));
+    return '\'' + quoted + '\'';
 }
 
 bool holdsLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Why a value cannot be written into a cron line as it is; empty when it can.
+QString unsafeBytes(const QByteArray& bytes, const QString& what) {
+    if (bytes.contains('\n') || bytes.contains('\r'))
+        return QStringLiteral("%1 contiene un salto de línea, que en cron empezaría una orden "
+                              "aparte")
+            .arg(what);
+    if (!QUtf8StringView(bytes).isValidUtf8())
+        return QStringLiteral("%1 no es texto UTF-8 válido, y la copia programada buscaría sus "
+                              "archivos en otra carpeta")
+            .arg(what);
+    return {};
+}
+
+// A path known as text: one read from a name that was not UTF-8 was changed on the way.
+QString unsafePath(const QString& path, const QString& what) {
+    if (path.contains(QChar::ReplacementCharacter))
+        return QStringLiteral("%1 no es texto UTF-8 válido, y la copia programada buscaría sus "
+                              "archivos en otra carpeta")
+            .arg(what);
+    return unsafeBytes(QFile::encodeName(path), what);
+}
+
+// The variables passed on that are set, as raw bytes, in their order.
+QList<QPair<QByteArray, QByteArray>> passedOn() {
+    QList<QPair<QByteArray, QByteArray>> values;
+    for (const char* name : kPassedOn) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            values.append({QByteArray(name), value});
+    }
+    return values;
+}
+
+QString program() {
+    return AgregaBarra(ProgramFolder::executableDir()) + QStringLiteral("tarvex-cmd");
+}
+
+// The variables passed on as the environment file holds them.
+QByteArray environmentContent() {
+    QByteArray content;
+    for (const auto& [name, value] : passedOn())
+        content += name + '=' + value + '\n';
+    return content;
+}
+
+// Where the variables go when they do not fit on the line: a short path, since the long ones
+// are what did not fit. It is in the home folder cron runs the line with (the user's, which
+// sh finds for "~"), named by its content so that the lines of two sessions with other
+// variables each keep their own.
+QString environmentFileIn(const QString& home) {
+    const QByteArray hash =
+        QCryptographicHash::hash(environmentContent(), QCryptographicHash::Sha256).toHex().left(16);
+    return home + QStringLiteral("/.local/state/tarvex/entorno-%1.txt").arg(QLatin1String(hash));
+}
+
+QString userHome() {
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry ? QFile::decodeName(entry->pw_dir) : QDir::homePath();
+}
+
+// The start of our commands from this process: the variables passed on, then the program, or
+// the program told to read them from the environment file.
+QByteArray inlinePrefix() {
+    QByteArray command;
+    // cron's environment has none of the session's.
+    for (const auto& [name, value] : passedOn())
+        command += name + '=' + shellQuoted(value) + ' ';
+    return command + shellQuoted(QFile::encodeName(program()));
+}
+
+// The file's name holds only letters, digits, "/", "." and "-", so it goes unquoted, where sh
+// expands the "~".
+QByteArray filePrefix() {
+    return shellQuoted(QFile::encodeName(program())) + ' ' + kEnvironmentOption + ' ' +
+           QFile::encodeName(environmentFileIn(QStringLiteral("~")));
+}
+
+// Why what every line of this session carries (the variables, the program) cannot be written
+// into one; empty when it can.
+QString unsafeSession() {
+    for (const auto& [name, value] : passedOn()) {
+        const QString why =
+            unsafeBytes(value, QStringLiteral("La variable %1").arg(QString::fromLatin1(name)));
+        if (!why.isEmpty())
+            return why;
+    }
+    return unsafePath(program(), QStringLiteral("La carpeta del programa (%1)").arg(program()));
+}
+
+// The command of a line, within cron's limit: the variables on the line when they fit, else
+// in the environment file. Empty, with the reason, when no form fits or a value is unsafe.
+QByteArray fittedCommand(const QByteArray& rest, QString* why) {
+    *why = unsafeSession();
+    if (!why->isEmpty())
+        return {};
+    QByteArray command = inlinePrefix() + rest;
+    if (command.size() <= kMaxCommand)
+        return command;
+    command = filePrefix() + rest;
+    if (command.size() <= kMaxCommand)
+        return command;
+    *why = QStringLiteral("La orden para cron tendría %1 caracteres y cron no admite más de %2: "
+                          "la carpeta de datos, la del programa o el nombre son demasiado largos")
+               .arg(command.size())
+               .arg(kMaxCommand);
+    return {};
 }
 
 // Two programs registering tasks at the same moment would each write back the crontab they
@@ -92,44 +212,125 @@ bool CronScheduler::parseTime(const QString& text, int* hour, int* minute) {
     return true;
 }
 
-QByteArray CronScheduler::lineFor(const Task& task) {
+bool CronScheduler::buildLine(const Task& task, QByteArray* line, QString* error) {
+    QString why = unsafeSession();
+    if (why.isEmpty() && (task.name.trimmed().isEmpty() || holdsLineBreak(task.name) ||
+                          task.name.contains(QLatin1Char('%'))))
+        why = QStringLiteral("El nombre no puede estar vacío ni llevar \"%\" o saltos de línea");
+    if (why.isEmpty())
+        why = unsafePath(task.script, QStringLiteral("La ruta del guion (%1)").arg(task.script));
     QByteArray command;
-    // cron's environment has none of the session's.
-    for (const char* name : kPassedOn) {
-        const QString value = qEnvironmentVariable(name);
-        if (!value.isEmpty())
-            command += QByteArray(name) + '=' + shellQuoted(value) + ' ';
-    }
     // The option tells the interpreter that the run is a scheduled one, to be recorded in the
     // definition's run log like a run started from the window.
-    command +=
-        shellQuoted(AgregaBarra(ProgramFolder::executableDir()) + QStringLiteral("tarvex-cmd")) +
-        ' ' + kScheduledOption + ' ' + shellQuoted(task.script);
-    // cron turns an unescaped "%" into a line break.
-    command.replace('%', QByteArrayLiteral("\\%"));
-    return QByteArray::number(task.minute) + ' ' + QByteArray::number(task.hour) + " * * " +
-           task.daysOfWeek.toLatin1() + ' ' + command + ' ' + kMarker + task.name.toUtf8();
+    if (why.isEmpty())
+        command = fittedCommand(' ' + kScheduledOption + ' ' +
+                                    shellQuoted(QFile::encodeName(task.script)) + ' ' + kMarker +
+                                    task.name.toUtf8(),
+                                &why);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("ERROR: No se puede programar la tarea \"%1\": %2.")
+                         .arg(task.name, why);
+        return false;
+    }
+    *line = QByteArray::number(task.minute) + ' ' + QByteArray::number(task.hour) + " * * " +
+            task.daysOfWeek.toLatin1() + ' ' + command;
+    return true;
 }
 
-bool CronScheduler::isLineOf(const QByteArray& line, const QString& name) {
+QByteArray CronScheduler::lineFor(const Task& task) {
+    QByteArray line;
+    buildLine(task, &line, nullptr);
+    return line;
+}
+
+QList<QByteArray> CronScheduler::catchUpLines() {
+    QString why;
+    const QByteArray command = fittedCommand(' ' + kCatchUpOption + ' ' + kCatchUpMarker, &why);
+    if (command.isEmpty())
+        return {};
+    return {QByteArrayLiteral("@reboot ") + command, QByteArrayLiteral("*/15 * * * * ") + command};
+}
+
+bool CronScheduler::writeEnvironmentFile(const QList<QByteArray>& lines, QString* error) {
+    const QByteArray uses = ' ' + filePrefix() + ' ';
+    if (std::none_of(lines.begin(), lines.end(),
+                     [&](const QByteArray& line) { return line.contains(uses); }))
+        return true;
+    const QString path = environmentFileIn(userHome());
+    if (!ProgramFolder::ensureFolder(QFileInfo(path).path())) {
+        *error =
+            QStringLiteral("ERROR: No se puede crear la carpeta %1.").arg(QFileInfo(path).path());
+        return false;
+    }
+    return AtomicFile::save(path, environmentContent(), error);
+}
+
+bool CronScheduler::loadEnvironmentFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        const QByteArray name = line.left(equals);
+        // Only the variables this file is written for: nothing else of the environment of a
+        // scheduled run comes from a file.
+        if (equals > 0 && std::any_of(std::begin(kPassedOn), std::end(kPassedOn),
+                                      [&](const char* known) { return name == known; }))
+            qputenv(name.constData(), line.mid(equals + 1));
+    }
+    return true;
+}
+
+// The name in a line in exactly the form lineFor writes; a null text for any other line.
+QString CronScheduler::taskOfLine(const QByteArray& line) {
     // Only a line in exactly the form lineFor writes is ours: a person's line that merely
     // ends in a marker (other spacing or letter case, a comment) is foreign and stays. Lines
     // written before scheduled runs were recorded lack the option and are ours all the same.
     static const QRegularExpression ours = [] {
-        const QString quoted = QStringLiteral("'[^']*'(?:\\\\''[^']*')*");
+        const QString quoted = QStringLiteral("'[^']*'(?:\\\\['%]'[^']*')*");
         QStringList names;
         for (const char* name : kPassedOn)
             names << QString::fromLatin1(name);
         return QRegularExpression(
-            QStringLiteral("^\\d{1,2} \\d{1,2} \\* \\* [0-9*,]+ (?:(?:%1)=%2 )*(%2)(?: %3)? %2 "
-                           "%4(.*)$")
+            QStringLiteral(
+                "^\\d{1,2} \\d{1,2} \\* \\* [0-9*,]+ (?:(?:%1)=%2 )*(%2)(?: %5 \\S+)?(?: %3)? "
+                "%2 %4(.*)$")
                 .arg(names.join(QLatin1Char('|')), quoted,
                      QRegularExpression::escape(QString::fromLatin1(kScheduledOption)),
-                     QRegularExpression::escape(QString::fromLatin1(kMarker))));
+                     QRegularExpression::escape(QString::fromLatin1(kMarker)),
+                     QRegularExpression::escape(QString::fromLatin1(kEnvironmentOption))));
     }();
     const QRegularExpressionMatch match = ours.match(QString::fromUtf8(line));
-    return match.hasMatch() && match.captured(1).endsWith(QLatin1String("/tarvex-cmd'")) &&
-           match.captured(2).compare(name, Qt::CaseInsensitive) == 0;
+    if (!match.hasMatch() || !match.captured(1).endsWith(QLatin1String("/tarvex-cmd'")))
+        return {};
+    return match.captured(2).isNull() ? QStringLiteral("") : match.captured(2);
+}
+
+bool CronScheduler::isLineOf(const QByteArray& line, const QString& name) {
+    const QString task = taskOfLine(line);
+    return !task.isNull() && task.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool CronScheduler::syncCatchUp(QList<QByteArray>* lines) {
+    const QList<QByteArray> catchUp = catchUpLines();
+    const QList<QByteArray> before = *lines;
+    // Either form of this environment's lines goes; the one that fits comes back.
+    const QByteArray forms[] = {' ' + inlinePrefix() + ' ', ' ' + filePrefix() + ' '};
+    const auto ofThisEnvironment = [&](const QByteArray& line) {
+        return line.contains(forms[0]) || line.contains(forms[1]);
+    };
+    lines->removeIf([&](const QByteArray& line) {
+        return line.endsWith(' ' + kCatchUpOption + ' ' + kCatchUpMarker) &&
+               ofThisEnvironment(line);
+    });
+    // Only tasks run by this same program with these same variables are caught up by it.
+    const bool scheduled = std::any_of(lines->begin(), lines->end(), [&](const QByteArray& line) {
+        return ofThisEnvironment(line) && !taskOfLine(line).isNull();
+    });
+    if (scheduled)
+        lines->append(catchUp);
+    return *lines != before;
 }
 
 bool CronScheduler::checkUser(QString* error) const {
@@ -193,12 +394,9 @@ bool CronScheduler::write(const QByteArray& content, QString* error) const {
 bool CronScheduler::create(const Task& task, bool replace, QString* error) {
     if (!checkUser(error))
         return false;
-    if (task.name.trimmed().isEmpty() || holdsLineBreak(task.name) ||
-        task.name.contains(QLatin1Char('%')) || holdsLineBreak(task.script)) {
-        *error = QStringLiteral("ERROR: El nombre o la acción de la tarea \"%1\" no son válidos.")
-                     .arg(task.name);
+    QByteArray line;
+    if (!buildLine(task, &line, error))
         return false;
-    }
     QLockFile lock(lockPath());
     if (!takeLock(lock, error))
         return false;
@@ -210,8 +408,48 @@ bool CronScheduler::create(const Task& task, bool replace, QString* error) {
         *error = QStringLiteral("ERROR: La tarea programada \"%1\" ya existe.").arg(task.name);
         return false;
     }
-    lines.append(lineFor(task));
-    return writeLines(lines, error);
+    lines.append(line);
+    syncCatchUp(&lines);
+    return writeEnvironmentFile(lines, error) && writeLines(lines, error);
+}
+
+bool CronScheduler::setTasks(const QStringList& names, const QList<Task>& tasks, QString* error) {
+    if (!checkUser(error))
+        return false;
+    QLockFile lock(lockPath());
+    if (!takeLock(lock, error))
+        return false;
+    QList<QByteArray> before;
+    if (!readLines(&before, error))
+        return false;
+    QList<QByteArray> lines;
+    bool found = false;
+    if (!linesWithout(names, &lines, &found, error))
+        return false;
+    for (const Task& task : tasks) {
+        QByteArray line;
+        if (!buildLine(task, &line, error))
+            return false;
+        lines.append(line);
+    }
+    syncCatchUp(&lines);
+    return lines == before || (writeEnvironmentFile(lines, error) && writeLines(lines, error));
+}
+
+bool CronScheduler::readLines(QList<QByteArray>* lines, QString* error) const {
+    QByteArray content;
+    if (!read(&content, error))
+        return false;
+    *lines = splitLines(content);
+    return true;
+}
+
+QString CronScheduler::cronDay(const QString& code) {
+    static const char* const codes[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+    for (int i = 0; i < 7; ++i)
+        if (code.trimmed().compare(QLatin1String(codes[i]), Qt::CaseInsensitive) == 0)
+            return QString::number(i);
+    return {};
 }
 
 bool CronScheduler::remove(const QString& name, QString* error) {
@@ -266,20 +504,20 @@ bool CronScheduler::removeHere(const QStringList& names, bool* found, QString* e
     bool removed = false;
     if (!linesWithout(names, &lines, &removed, error))
         return false;
-    if (!removed)
+    // The catch-up goes with the last task it could catch up.
+    const bool catchUpChanged = removed && syncCatchUp(&lines);
+    if (!removed && !catchUpChanged)
         return true;
     if (!writeLines(lines, error))
         return false;
-    *found = true;
+    *found = removed;
     return true;
 }
 
 bool CronScheduler::linesWithout(const QStringList& names, QList<QByteArray>* lines, bool* found,
                                  QString* error) const {
-    QByteArray content;
-    if (!read(&content, error))
+    if (!readLines(lines, error))
         return false;
-    *lines = splitLines(content);
     const qsizetype before = lines->size();
     lines->removeIf([&](const QByteArray& line) {
         return std::any_of(names.begin(), names.end(),

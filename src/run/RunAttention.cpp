@@ -2,7 +2,9 @@
 
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/TaskRegistration.h"
+#include "catalogue/WaitingNote.h"
 #include "platform/CronScheduler.h"
+#include "run/RegisteredTasks.h"
 
 namespace {
 
@@ -85,6 +87,37 @@ QDateTime RunAttention::Judge::lastDue(const TaskSchedule& schedule) {
     return latest;
 }
 
+RunAttention::Facts RunAttention::Facts::of(const DefinitionListing::Row& row,
+                                            const RegisteredTasks* tasks) {
+    Facts facts;
+    facts.nombre = row.nombre;
+    facts.estado = row.estado;
+    facts.lastRun = row.lastRun;
+    facts.savedAt = row.savedAt;
+    facts.reportFailed = row.reportFailed;
+    facts.reportMessage = row.reportMessage;
+    facts.skipped = row.skipped;
+    if (row.schedule)
+        facts.schedule = TaskSchedule::from(*row.schedule);
+    // Only a scheduled definition can have a missed run waiting.
+    if (facts.schedule.daily || !facts.schedule.days.isEmpty())
+        facts.waitingFor = WaitingNote::read(row.nombre);
+    // A row without a header read has nothing to register.
+    facts.tasksMissing =
+        tasks && row.schedule && tasks->missing(DefinitionFiles(row.nombre), facts.schedule);
+    return facts;
+}
+
+QDateTime RunAttention::Judge::missedDue(const Facts& facts) {
+    const QDateTime due = lastDue(facts.schedule);
+    if (!due.isValid())
+        return {};
+    QDateTime since = facts.lastRun;
+    if (facts.savedAt.isValid() && (!since.isValid() || facts.savedAt > since))
+        since = facts.savedAt;
+    return !since.isValid() || since < due ? due : QDateTime();
+}
+
 RunAttention RunAttention::Judge::of(const Facts& facts) {
     RunAttention attention;
     const auto raise = [&](Level level, const QString& reason) {
@@ -98,11 +131,15 @@ RunAttention RunAttention::Judge::of(const Facts& facts) {
     if (facts.estado.startsWith(QLatin1String("Error"), Qt::CaseInsensitive) && !registeredSince)
         raise(Level::Failure, failureReason(facts));
 
-    const QDateTime due = lastDue(facts.schedule);
-    QDateTime since = facts.lastRun;
-    if (due.isValid() && facts.savedAt.isValid() && (!since.isValid() || facts.savedAt > since))
-        since = facts.savedAt;
-    if (due.isValid() && (!since.isValid() || since < due))
+    if (facts.tasksMissing)
+        raise(Level::Failure, QStringLiteral("Las tareas programadas de esta copia no están "
+                                             "registradas en cron"));
+
+    const QDateTime due = missedDue(facts);
+    if (due.isValid() && !facts.waitingFor.isEmpty())
+        raise(Level::Warning,
+              QStringLiteral("La copia pendiente espera a su destino: %1.").arg(facts.waitingFor));
+    if (due.isValid())
         raise(Level::Warning, QStringLiteral("No se ejecutó la copia programada del %1 %2 a "
                                              "las %3.")
                                   .arg(dayName(due.date().dayOfWeek()),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/DefinitionListing.h"
 #include "script/TaskSchedule.h"
 
 #include <QDateTime>
@@ -7,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimeZone>
+
+class RegisteredTasks;
 
 // Whether a definition needs its operator's attention, and why, in the operator's words: its
 // last recorded run failed, a run its schedule asked for did not happen, or its last e-mail
@@ -24,6 +27,14 @@ struct RunAttention {
         bool reportFailed = false;
         QString reportMessage;
         QStringList skipped; // entries the last good run left out, not being files
+        // The crontab was read and does not hold exactly the lines the schedule registers.
+        bool tasksMissing = false;
+        // Why the catch-up of a missed run waits (WaitingNote); empty when it does not.
+        QString waitingFor;
+
+        // What the list reads of a definition; `tasks`, when given, is the crontab to find
+        // its tasks in.
+        static Facts of(const DefinitionListing::Row& row, const RegisteredTasks* tasks = nullptr);
     };
 
     // How long after its due time a scheduled run may still be recorded before it counts as
@@ -50,6 +61,9 @@ struct RunAttention {
     public:
         Judge(const QDateTime& now, const QTimeZone& zone);
         RunAttention of(const Facts& facts);
+        // The due time of the run the schedule asked for that did not happen; invalid when
+        // none is owed. This alone decides both the list's mark and the catch-up run.
+        QDateTime missedDue(const Facts& facts);
 
     private:
         QDateTime lastDue(const TaskSchedule& schedule);

@@ -7,6 +7,8 @@
 #include "cmd/CommandInterpreter.h"
 #include "run/EjecutarBck.h"
 #include "run/RunGuard.h"
+#include "run/FailureNotice.h"
+#include "run/RunLock.h"
 #include "util/PathResolver.h"
 
 #include <QFile>
@@ -58,9 +60,18 @@ int runScheduled(const QString& script) {
                      QFile::encodeName(script).constData());
         return 1;
     }
+    RunLock lock(*files);
+    lock.take();
+    const int status = runUnwatched(*files);
+    if (status != 0)
+        FailureNotice::runFailed(files->nombre());
+    return status;
+}
+
+int runUnwatched(const DefinitionFiles& files) {
     QString destino;
     try {
-        destino = ObtieneDato(files->nombre(), QStringLiteral("DESTINO"));
+        destino = ObtieneDato(files.nombre(), QStringLiteral("DESTINO"));
     } catch (const CatalogueError&) {
         // The header went away after it was found: the run is still made and logged, with
         // nothing to count.
@@ -69,7 +80,7 @@ int runScheduled(const QString& script) {
     // What the run printed goes on to cron's mail even when its transcript file could not be
     // written: a full disk must not pass off the previous run's text as this one's.
     QByteArray transcript;
-    const bool succeeded = EjecutarBck(progress, *files, destino, &transcript);
+    const bool succeeded = EjecutarBck(progress, files, destino, &transcript);
     std::fwrite(transcript.constData(), 1, std::size_t(transcript.size()), stdout);
     std::fflush(stdout);
     if (!succeeded)

@@ -13,9 +13,15 @@
 // out by an interpreter process of its own, as the window's run does: a command that crashes
 // takes only that process down, and the run is still recorded as failed and reported. Any
 // other script is refused unrun, with the reason on standard error (status 1): a task that
-// outlived its definition stops instead of copying unrecorded. Returns the exit status.
+// outlived its definition stops instead of copying unrecorded. Returns the exit status. A
+// run of the same definition under way elsewhere (RunLock) is waited for.
 int runScheduled(const QString& script);
 
 // The definition whose generated script `script` is: the one its stem names
 // (StemOwner::definitionOf) whose script in Datos is this very file.
 std::optional<DefinitionFiles> scheduledDefinition(const QString& script);
+
+// Runs a definition as the window runs it, with nobody watching: recorded in its run log and
+// transcript, and what the script printed goes to standard output. The caller holds its
+// RunLock. Returns the exit status: 0 when the run succeeded, 1 when it did not.
+int runUnwatched(const DefinitionFiles& files);

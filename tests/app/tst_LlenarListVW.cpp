@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -225,6 +226,10 @@ void tst_LlenarListVW::backgroundFillEndsAsTheOrdinaryOne() {
 // the columns stay as they are, the status shows a picture and a colour, and the row says why.
 void tst_LlenarListVW::rowsNeedingAttentionAreMarked() {
     TestHome home;
+    // These definitions were never saved through their task scripts: with a crontab that
+    // cannot be read, no task is judged missing, and only the marks looked at here show.
+    qputenv("TARVEX_CRONTAB", "/bin/false");
+    const auto crontab = qScopeGuard([] { qunsetenv("TARVEX_CRONTAB"); });
     QLocale::setDefault(QLocale(QStringLiteral("es_ES")));
     const QMap<QString, QString> daily{{QStringLiteral("AUTO"), QStringLiteral("SI")},
                                        {QStringLiteral("TODOSDIAS"), QStringLiteral("SI")},

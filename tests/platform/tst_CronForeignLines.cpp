@@ -79,7 +79,9 @@ void tst_CronForeignLines::deletingKeepsLookalikes() {
     guard.restore();
 
     QVERIFY2(created, qPrintable(error));
-    QCOMPARE(withTask, foreign + CronScheduler::lineFor(sampleTask(name)) + '\n');
+    // The catch-up's lines follow the task's, and go with it.
+    QCOMPARE(withTask, foreign + CronScheduler::lineFor(sampleTask(name)) + '\n' +
+                           CronScheduler::catchUpLines().join('\n') + '\n');
     QVERIFY(removed);
     QCOMPARE(after, foreign);
     QVERIFY(!removedAgain);

@@ -43,6 +43,7 @@ private:
     };
     Run runScript(const QString& lines, const QStringList& env = {});
     QByteArray line(const QString& when, const QString& script, const QString& name) const;
+    QByteArray catchUp() const;
     QString task(const QString& suffix) const { return prefix_ + suffix; }
     QString fakeCrontab(const QByteArray& listing) const;
 
@@ -102,6 +103,17 @@ QByteArray TestCronScheduler::line(const QString& when, const QString& script,
         .toUtf8();
 }
 
+// The two lines of the catch-up, which follow the last task line while there is one.
+QByteArray TestCronScheduler::catchUp() const {
+    const QByteArray command =
+        (QStringLiteral(" TARVEX_HOME='") + home_.root() + QStringLiteral("' XDG_CONFIG_HOME='") +
+         home_.root() + QStringLiteral("/.config' XDG_DATA_HOME='") + home_.root() +
+         QStringLiteral("/.local/share' '") + cmd_ +
+         QStringLiteral("' --pendientes # tarvex-pendientes\n"))
+            .toUtf8();
+    return "@reboot" + command + "*/15 * * * *" + command;
+}
+
 void TestCronScheduler::createsOneLinePerTask_data() {
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QString>("when");
@@ -120,7 +132,9 @@ void TestCronScheduler::createsOneLinePerTask_data() {
         << QStringLiteral("0 0 * * 0") << QStringLiteral("/x/a.cmd");
     QTest::newRow("quoted action with a space and a percent")
         << QStringLiteral("/CREATE /TN %1 /TR /x/\"Mis 100%\"/a.cmd /sc WEEKLY /d FRI /ST 23:59")
-        << QStringLiteral("59 23 * * 5") << QStringLiteral("/x/Mis 100\\%/a.cmd");
+        << QStringLiteral("59 23 * * 5")
+        // "%" stands outside the quotes, escaped for cron, so no backslash comes before it.
+        << QStringLiteral("/x/Mis 100'\\%'/a.cmd");
 }
 
 void TestCronScheduler::createsOneLinePerTask() {
@@ -132,7 +146,8 @@ void TestCronScheduler::createsOneLinePerTask() {
         command.prepend(QStringLiteral("SCHTASKS "));
     const Run run = runScript(QStringLiteral("@ECHO OFF\n") + command + QLatin1Char('\n'));
     QVERIFY2(run.status == 0, run.err.constData());
-    QCOMPARE(CrontabGuard::current(), foreign_ + line(when, script, task(QStringLiteral("A"))));
+    QCOMPARE(CrontabGuard::current(),
+             foreign_ + line(when, script, task(QStringLiteral("A"))) + catchUp());
 }
 
 void TestCronScheduler::badTimeCreatesNothing_data() {
@@ -206,7 +221,8 @@ void TestCronScheduler::rebuiltScheduleReplacesOld() {
               QStringLiteral("SCHTASKS /Create /TN %1 /SC DAILY /ST 08:00 /TR /x/a.cmd /ru \n")
                   .arg(stem));
     QCOMPARE(CrontabGuard::current(),
-             foreign_ + line(QStringLiteral("0 8 * * *"), QStringLiteral("/x/a.cmd"), stem));
+             foreign_ + line(QStringLiteral("0 8 * * *"), QStringLiteral("/x/a.cmd"), stem) +
+                 catchUp());
 
     const Run run = runScript(
         deletions +
@@ -219,7 +235,8 @@ void TestCronScheduler::rebuiltScheduleReplacesOld() {
                  line(QStringLiteral("0 12 * * 1"), QStringLiteral("/x/a.cmd"),
                       stem + QStringLiteral("_LUNES")) +
                  line(QStringLiteral("45 18 * * 5"), QStringLiteral("/x/a.cmd"),
-                      stem + QStringLiteral("_VIERNES")));
+                      stem + QStringLiteral("_VIERNES")) +
+                 catchUp());
 }
 
 void TestCronScheduler::existingTaskNeedsForce() {
@@ -232,7 +249,8 @@ void TestCronScheduler::existingTaskNeedsForce() {
     QVERIFY2(again.err.contains("ya existe"), again.err.constData());
     QCOMPARE(runScript(create.arg(stem, QStringLiteral("3:00"), QStringLiteral("/F"))).status, 0);
     QCOMPARE(CrontabGuard::current(),
-             foreign_ + line(QStringLiteral("0 3 * * *"), QStringLiteral("/x/a.cmd"), stem));
+             foreign_ + line(QStringLiteral("0 3 * * *"), QStringLiteral("/x/a.cmd"), stem) +
+                 catchUp());
 }
 
 void TestCronScheduler::runAsUser_data() {
@@ -253,8 +271,10 @@ void TestCronScheduler::runAsUser() {
                       .arg(stem, user));
     QCOMPARE(run.status, status);
     const QByteArray expected =
-        status == 0 ? foreign_ + line(QStringLiteral("0 4 * * *"), QStringLiteral("/x/a.cmd"), stem)
-                    : foreign_;
+        status == 0
+            ? foreign_ + line(QStringLiteral("0 4 * * *"), QStringLiteral("/x/a.cmd"), stem) +
+                  catchUp()
+            : foreign_;
     QCOMPARE(CrontabGuard::current(), expected);
 }
 
@@ -355,7 +375,7 @@ void TestCronScheduler::noCrontabCountsAsEmpty() {
     QFile written(fake + QStringLiteral(".written"));
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(),
-             line(QStringLiteral("0 4 * * *"), QStringLiteral("/x/a.cmd"), stem));
+             line(QStringLiteral("0 4 * * *"), QStringLiteral("/x/a.cmd"), stem) + catchUp());
 }
 
 QTEST_GUILESS_MAIN(TestCronScheduler)

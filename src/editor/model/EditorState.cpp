@@ -200,6 +200,7 @@ void EditorState::clearTexts() {
     ftp = {};
     conservar.clear();
     verificarContenido = false;
+    recuperar = true;
 }
 
 void EditorState::takeBrowsedFolder(const QString& path) {

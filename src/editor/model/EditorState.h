@@ -114,6 +114,9 @@ public:
     // "Verificar el contenido de la copia": runs compare the bytes of every copy. Stored
     // beside the header, not in it.
     bool verificarContenido = false;
+    // Whether runs missed while the computer was off are made when it is on again. Stored
+    // beside the header, not in it; on for a new definition.
+    bool recuperar = true;
 
     static inline const QString kNombre = QStringLiteral("NOMBRE");
     static inline const QString kDestino = QStringLiteral("DIRECTORIO_DESTINO");

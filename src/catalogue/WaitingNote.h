@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Why a missed run of a definition is still waiting (its destination could not be reached
+// at the last catch-up), kept for the list in a small file of its own beside the header
+// (DefinitionFiles::waiting(), one plain line). The catch-up writes it when it passes the run
+// over and removes it when it makes the run.
+namespace WaitingNote {
+// Empty without a note.
+QString read(const QString& nombre);
+// An empty reason removes the note.
+bool write(const QString& nombre, const QString& reason);
+} // namespace WaitingNote

@@ -1,0 +1,36 @@
+// Registering again the tasks that went missing from the crontab.
+#include "run/TaskRepair.h"
+
+#include "catalogue/DefinitionListing.h"
+#include "run/RegisteredTasks.h"
+
+#include <cstdio>
+
+int TaskRepair::run() {
+    const RegisteredTasks tasks = RegisteredTasks::read();
+    int status = 0;
+    for (const DefinitionListing::Row& row : DefinitionListing::read()) {
+        if (!row.schedule)
+            continue;
+        const DefinitionFiles files(row.nombre);
+        const TaskSchedule schedule = TaskSchedule::from(*row.schedule);
+        if (!tasks.missing(files, schedule))
+            continue;
+        QString error;
+        if (RegisteredTasks::repair(files, schedule, &error)) {
+            std::fputs(QStringLiteral("Tareas programadas de \"%1\" registradas de nuevo.\n")
+                           .arg(row.nombre)
+                           .toLocal8Bit()
+                           .constData(),
+                       stdout);
+        } else {
+            std::fputs(QStringLiteral("No se pudieron registrar las tareas de \"%1\": %2\n")
+                           .arg(row.nombre, error)
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
+            status = 1;
+        }
+    }
+    return status;
+}
