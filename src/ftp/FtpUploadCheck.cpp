@@ -100,8 +100,10 @@ FtpUploadCheck FtpUploadCheck::of(cFTP& ftp, const QString& local, const QString
     FtpUploadCheck check;
     check.size = QFileInfo(local).size();
     QList<Reply> replies;
-    // SIZE counts the bytes of a binary transfer only.
-    if (!ftp.QueryFTPFile(remote,
+    // SFTP has no FTP commands to send: the size comes from the folder's listing, and there
+    // is no checksum to ask for. SIZE counts the bytes of a binary transfer only.
+    if (!ftp.IsSftp() &&
+        !ftp.QueryFTPFile(remote,
                           {QByteArrayLiteral("*FEAT"), QByteArrayLiteral("TYPE I"),
                            QByteArrayLiteral("*SIZE %1")},
                           &replies)) {
@@ -128,7 +130,7 @@ FtpUploadCheck FtpUploadCheck::of(cFTP& ftp, const QString& local, const QString
     check.how = QStringLiteral("tamaño");
     QString algorithm;
     QByteArray sum;
-    if (serverChecksum(ftp, remote, features, &algorithm, &sum)) {
+    if (!ftp.IsSftp() && serverChecksum(ftp, remote, features, &algorithm, &sum)) {
         const QByteArray mine = localChecksum(local, algorithm);
         if (!mine.isEmpty() && mine != sum) {
             check.problem =

@@ -97,6 +97,7 @@ public:
     quint32 GetLastErrorCode() const { return lastErrorCode_; }
     QString GetLastResponse() const { return transport_.lastReply(); }
     bool IsConnected() const { return connected_; }
+    bool IsSftp() const { return transport_.isSftp(); }
     TlsInfo GetTlsInfo() const { return transport_.security(); }
     // For the check of an upload (FtpUploadCheck): sends `commands`, each "%1" in them
     // standing for the remote file's absolute name as the server takes it; one that starts

@@ -35,8 +35,8 @@ int savedFileCount(const QByteArray& transcript) {
             madeArchive = true;
         } else if (leadingCount(line, " archivo(s) copiado(s)", &n)) {
             copied += n;
-        } else if (line.startsWith("ftp: ") && line.endsWith(" bytes enviados.")) {
-            ++copied;
+        } else if (line.startsWith("ftp: ") && leadingCount(line.mid(5), " bytes enviados.", &n)) {
+            ++copied; // one file put; an mput's total names its folder and is not counted
         }
     }
     const qint64 count = madeArchive ? archived : copied;

@@ -34,16 +34,17 @@ struct EditorWatch {
 
 enum Position { Nuevo = 1, Editar = 2, Eliminar = 3, BackUp = 5, Nube = 6, VerLog = 8, Ayuda = 11 };
 
-// A definition whose script does nothing, with a destination holding two files.
+// A definition whose script copies two files to its destination.
 void runnable(const TestHome& home, const QString& nombre) {
     const QString destino = home.file(QStringLiteral("destino/"));
     DefinitionFixture::write(nombre, {{QStringLiteral("Destino"), destino}}, {});
-    home.write(QStringLiteral("destino/a.txt"), "a");
-    home.write(QStringLiteral("destino/b.txt"), "b");
+    home.write(QStringLiteral("origen/a.txt"), "a");
+    home.write(QStringLiteral("origen/b.txt"), "b");
     home.write(QStringLiteral("Datos/") +
                    QString(nombre).replace(QLatin1Char(' '), QLatin1Char('_')) +
                    QStringLiteral(".cmd"),
-               "@ECHO OFF\r\n");
+               "@ECHO OFF\r\nXCOPY \"" + QFile::encodeName(home.file(QStringLiteral("origen"))) +
+                   "\" \"" + QFile::encodeName(destino) + "\" /e /R /Y\r\n");
 }
 
 QByteArray runLog(const TestHome& home, const QString& nombre) {

@@ -238,9 +238,12 @@ void TestCommandInterpreter::exitStatuses() {
     QVERIFY(cmd.waitForFinished(-1));
     QCOMPARE(cmd.exitCode(), status);
     const QByteArray said = cmd.readAllStandardOutput() + cmd.readAllStandardError();
-    if (args.size() != 1 || args.first() == QLatin1String("--help"))
+    // The help lists the statuses; a wrong call shows how to call.
+    if (args.value(0) == QLatin1String("--help"))
         QVERIFY2(said.contains("  3  la copia terminó, pero se omitieron entradas"),
                  said.constData());
+    else if (args.size() != 1)
+        QVERIFY2(said.startsWith("Uso: tarvex-cmd"), said.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCommandInterpreter)

@@ -260,6 +260,8 @@ void tst_FtpExeCommand::mputSendsFoldersAsXcopyWould() {
         for (const QString& line : run.output)
             QVERIFY2(!line.contains(password), qPrintable(line));
     }
+}
+
 void tst_FtpExeCommand::uploadCheckedBeforeItReplacesTheBackup_data() {
     QTest::addColumn<int>("sizeOffset"); // what the server adds to the size it reports
     QTest::addColumn<QString>("xcrc");   // XCRC offered: "right" or "wrong" checksum

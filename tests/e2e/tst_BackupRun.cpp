@@ -71,6 +71,7 @@ private slots:
     void archives_data();
     void archives();
     void archiveToFtp();
+    void copyToFtp();
     void failures_data();
     void failures();
     void programsReportAndShutdown();
@@ -241,6 +242,26 @@ void tst_BackupRun::archiveToFtp() {
     QTemporaryDir out;
     QVERIFY(run(QStringLiteral("bsdtar"), {QStringLiteral("-xf"), uploaded}, out.path()));
     QVERIFY(!transcript(name).contains(server.password()));
+}
+
+// A plain copy to a server puts the files, and the log counts them, subfolders included.
+void tst_BackupRun::copyToFtp() {
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("copias"));
+    FtpServer server(root.path());
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const QString name = QStringLiteral("Remota CR");
+    const QString st = backup(
+        name,
+        {{QStringLiteral("TipoCopia"), QStringLiteral("CR")},
+         {QStringLiteral("Destino"), QStringLiteral("/copias")},
+         {QStringLiteral("USAFTP"), QStringLiteral("SI")},
+         {QStringLiteral("SERVERRED"), server.address()},
+         {QStringLiteral("USERRED"), server.user()},
+         {QStringLiteral("PASSRED"), server.password()}},
+        {src_ + QStringLiteral("/Fotos 2024/*.*"), src_ + QStringLiteral("/informe año ñ.txt")});
+    QVERIFY2(st == QStringLiteral("CORRECTO. 4 Archivos."), qPrintable(st + transcript(name)));
+    QVERIFY(QFileInfo::exists(root.path() + QStringLiteral("/copias/sub/b.bin")));
 }
 
 void tst_BackupRun::failures_data() {

@@ -114,7 +114,9 @@ void tst_EjecutarBck::countsFiles_data() {
     QTest::newRow("an archive sent by ftp")
         << QByteArray("5 archivo(s) añadido(s) a X.RAR\r\nftp: 9000 bytes enviados.\r\n") << 5;
     QTest::newRow("files sent by ftp")
-        << QByteArray("ftp: 10 bytes enviados.\r\nftp: 0 bytes enviados.\r\n") << 2;
+        << QByteArray("ftp: 10 bytes enviados.\r\nftp: 0 bytes enviados.\r\n"
+                      "ftp: mput /a/*.*: 2 archivos, 10 bytes enviados.\r\n")
+        << 2;
     QTest::newRow("an installed rar")
         << QByteArray("Adding    /a/b.txt      OK \nAdding    /a/c.txt     OK \nDone\n") << 2;
     QTest::newRow("a file named like a count is not one")
