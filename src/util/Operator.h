@@ -9,7 +9,16 @@
 class Operator {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
-    enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+    // YesNoDefaultNo: Yes and No, with No chosen by Enter, for a question whose Yes loses work.
+    enum class Buttons {
+        Ok,
+        OkCancel,
+        AbortRetryIgnore,
+        YesNoCancel,
+        YesNo,
+        RetryCancel,
+        YesNoDefaultNo
+    };
     // The answers keep the numbers the message boxes of the original platform return, because
     // callers such as MuestraError hand them on as they are (3 abort, 4 retry, 5 ignore).
     enum Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };

@@ -23,6 +23,7 @@ int StderrOperator::message(const QString& text, const QString& title, Icon, But
         return Abort;
     case Buttons::YesNoCancel:
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         return No;
     }
     return Cancel;
