@@ -53,6 +53,8 @@ public:
     // A run's progress, in the status strip.
     void showRunText(const QString& text) override;
     void setRunValue(int value) override;
+    // The status strip no longer tells of a run of a definition that is gone.
+    void forgetRunOf(const QString& nombre);
     // The hidden definition-name field (the member of txtfields whose DataField is NOMBRE).
     QLineEdit* definitionNameEdit() const;
     QString definitionNameField() const;
@@ -60,8 +62,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Keyboard shortcuts for the commands, named in their tips, and a Tab order that reaches
+    // every command.
+    void giveCommandsKeys();
+    // The definition the operator chose is chosen again when its row comes back in a refill.
+    void keepChosenDefinition();
+
     Ui::FrmBck* ui;
     MainCommands* commands_;
+    QString chosen_; // the name of the definition last chosen in the list
 };
