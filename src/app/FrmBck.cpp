@@ -1,5 +1,6 @@
 #include "app/FrmBck.h"
 
+#include "app/FrmProgreso.h"
 #include "app/LlenarListVW.h"
 #include "app/MainCommands.h"
 #include "app/ReportCommand.h"
@@ -192,6 +193,15 @@ void FrmBck::showRunText(const QString& text) {
 
 void FrmBck::setRunValue(int value) {
     ui->Barra->setValue(value);
+}
+
+void FrmBck::showCommandProgress(const CommandProgress& progress) {
+    if (runWindow_)
+        runWindow_->showProgress(progress);
+}
+
+bool FrmBck::stopWanted() {
+    return runWindow_ && runWindow_->stopWanted();
 }
 
 void FrmBck::forgetRunOf(const QString& nombre) {

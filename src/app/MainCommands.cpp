@@ -4,6 +4,7 @@
 #include "app/EliminaDefinicion.h"
 #include "app/FrmBck.h"
 #include "app/FrmNube.h"
+#include "app/FrmProgreso.h"
 #include "app/FrmRestaurar.h"
 #include "app/FrmVerLog.h"
 #include "app/frmMenus.h"
@@ -12,6 +13,8 @@
 #include "catalogue/ObtieneDato.h"
 #include "editor/EditorGateway.h"
 #include "run/EjecutarBck.h"
+#include "run/SelectionSize.h"
+#include "util/AsyncTask.h"
 #include "util/Operator.h"
 #include "util/PathResolver.h"
 
@@ -106,7 +109,26 @@ void MainCommands::Ejecutar(const QString& nombre) {
         window_.InicializaPantalla();
         return;
     }
+    // One run at a time: what would start another waits until this one has ended.
+    const QList<QAction*> starters = {window_.toolbarAction(5),
+                                      menus_->findChild<QAction*>(QStringLiteral("MNU_Ejecutar"))};
+    for (QAction* starter : starters)
+        starter->setEnabled(false);
+    FrmProgreso progreso(nombre, &window_);
+    progreso.show();
+    window_.setRunWindow(&progreso);
+    // The selection's size is measured beside the run; a long measure never holds it up.
+    const AsyncTask::TaskPtr measure = AsyncTask::run(
+        &progreso,
+        [nombre](AsyncTask::Task& task) { return SelectionSize::of(nombre, task.stopFlag()); },
+        [&progreso](const SelectionSize& size) {
+            progreso.setSelectionSize(size.files, size.bytes);
+        });
     EjecutarBck(window_, nombre, destino);
+    measure->stop();
+    window_.setRunWindow(nullptr);
+    for (QAction* starter : starters)
+        starter->setEnabled(true);
     // The run wrote its run log; the list shows the new last run.
     window_.LlenarListVW();
 }

@@ -1,6 +1,7 @@
 #include "cmd/RarCommand.h"
 
 #include "cmd/CommandSupport.h"
+#include "cmd/ProgressReport.h"
 #include "cmd/Rar5Writer.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
@@ -119,6 +120,8 @@ bool Archiver::addFileEntry(int fd, const QString& shown, const QString& stored,
                             const struct stat& st) {
     if (seen_.contains(stored) || skip(st))
         return true;
+    if (!ProgressReport::file(shown, st.st_size))
+        return !(broken_ = true);
     seen_.insert(stored);
     if (writer_.addFile(fd, stored, st)) {
         ++stored_;

@@ -1,6 +1,7 @@
 #include "cmd/XcopyCommand.h"
 
 #include "cmd/CommandSupport.h"
+#include "cmd/ProgressReport.h"
 #include "util/PathResolver.h"
 
 #include <QDir>
@@ -349,6 +350,8 @@ bool Copier::transfer(int in, int out, off_t size) {
 // also replaces a read-only target, which is what /R asks for.
 bool Copier::copyFile(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
                       const QString& shown) {
+    if (!ProgressReport::file(shown, st.st_size))
+        return false;
     char temp[64];
     int out = -1;
     for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {

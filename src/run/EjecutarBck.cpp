@@ -14,6 +14,9 @@ namespace {
 const char16_t* const kSpinner[] = {u"·", u"°", u"o", u"O", u"0", u"@"};
 constexpr int kSpinnerSize = int(std::size(kSpinner));
 const QLatin1String kFailedStatus("Error al Procesar");
+// A run the operator stopped did not save everything: it is no success, nor a failure of the
+// script.
+const QLatin1String kStoppedStatus("Detenida por el operador");
 
 // The operator's record of what the run printed; a transcript that cannot be written does not
 // change the outcome of the run.
@@ -61,19 +64,29 @@ bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QStr
     progress.setRunValue(10);
 
     int symbol = -1; // no symbol on the first pass
-    const ScriptOutcome outcome =
-        runInInterpreterProcess(PathResolver::resolve(files.script()), [&] {
+    const ScriptOutcome outcome = runInInterpreterProcess(
+        PathResolver::resolve(files.script()),
+        [&] {
             progress.showRunText(symbol < 0 ? runningText
                                             : runningText + QString::fromUtf16(kSpinner[symbol]));
             progress.setRunValue(30);
             symbol = (symbol + 1) % kSpinnerSize;
-        });
+        },
+        &progress);
     if (!outcome.started) {
         keepTranscript(files, outcome.transcript, output);
         GrabaLog(Cual, kFailedStatus, QString());
         return false;
     }
 
+    if (outcome.stopped) {
+        keepTranscript(files, outcome.transcript, output);
+        GrabaLog(Cual, kStoppedStatus, QString());
+        progress.showRunText(QStringLiteral("COPIA DE SEGURIDAD DE [") + Cual +
+                             QStringLiteral("] DETENIDA POR EL OPERADOR."));
+        progress.setRunValue(100);
+        return false;
+    }
     progress.setRunValue(50);
     const int count = outcome.succeeded ? countDestinationFiles(Destino) : 0;
     progress.setRunValue(80);

@@ -1,8 +1,8 @@
-foreach(name tst_MainCommands tst_MainWindowUse tst_CopiaDefinicion tst_EliminaDefinicion tst_FrmNube)
+foreach(name tst_MainCommands tst_MainWindowUse tst_RunStop tst_CopiaDefinicion tst_EliminaDefinicion tst_FrmNube)
   tarvex_add_test(${name} SOURCES ${TEST_DIR}/${name}.cpp ${TEST_DIR}/MainWindowDriver.h LIBS tarvex_gui)
 endforeach()
 # BackUp and the pop-up's "Ejecutar" run tarvex-cmd, found beside the running program.
-foreach(name tst_MainCommands tst_MainWindowUse)
+foreach(name tst_MainCommands tst_MainWindowUse tst_RunStop)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
   if(TARGET tarvex-cmd)
     add_dependencies(${name} tarvex-cmd)
