@@ -1,3 +1,4 @@
+// The window that follows a run now, with "Detener".
 #include "app/FrmProgreso.h"
 
 #include <QHBoxLayout>

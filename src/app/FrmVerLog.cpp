@@ -1,3 +1,4 @@
+// The program's own viewer of a definition's run log and last transcript.
 #include "app/FrmVerLog.h"
 
 #include "catalogue/DefinitionFiles.h"

@@ -1,3 +1,4 @@
+// The commands' end of the run's side channel: progress lines out, the stop in (SIGTERM).
 #include "cmd/ProgressReport.h"
 
 #include <csignal>
@@ -31,6 +32,8 @@ void ProgressReport::open() {
     if (path.isEmpty())
         return;
     channel = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    // The programs the script starts are not ours to report for.
+    qunsetenv(kVariable);
     if (channel < 0)
         return;
     struct sigaction action {};

@@ -1,3 +1,4 @@
+// The window's end of the run's side channel: reads the commands' progress lines as they come.
 #include "run/CommandChannel.h"
 
 bool CommandChannel::open() {

@@ -1,3 +1,4 @@
+// Counts the files and bytes of a definition's selection, for the progress of a run.
 #include "run/SelectionSize.h"
 
 #include "catalogue/SelectionList.h"
