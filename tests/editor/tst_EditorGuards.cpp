@@ -48,6 +48,7 @@ private slots:
     void closingAsksOnlyWithChanges();
     void nothingToDoAsksBeforeSaving_data();
     void nothingToDoAsksBeforeSaving();
+    void automatizarLeavesTheTimeReadyToTypeOver();
 
 private:
     bool saved(const QString& nombre) const {
@@ -183,6 +184,21 @@ void tst_EditorGuards::nothingToDoAsksBeforeSaving() {
     QVERIFY2(question.text.contains(lack), qPrintable(question.text));
     QVERIFY(question.text.contains(QStringLiteral("¿Desea guardarla de todos modos?")));
     QCOMPARE(question.buttons, Operator::Buttons::YesNoDefaultNo);
+}
+
+void tst_EditorGuards::automatizarLeavesTheTimeReadyToTypeOver() {
+    FrmBckNew e(main_);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    click(opt(&e, 1));
+    QLineEdit* hora = field(&e, "HoraDiario");
+    QCOMPARE(hora->text(), QStringLiteral("00:00"));
+    QCOMPARE(hora->selectedText(), QStringLiteral("00:00"));
+    QTRY_VERIFY(hora->hasFocus());
+    QTest::keyClicks(hora, QStringLiteral("21:30"));
+    QCOMPARE(hora->text(), QStringLiteral("21:30"));
+    op_->queueAnswer(Operator::Yes);
+    e.close();
 }
 
 QTEST_MAIN(tst_EditorGuards)
