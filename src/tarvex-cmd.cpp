@@ -11,6 +11,7 @@
 #include "cmd/CommandInterpreter.h"
 #include "cmd/DelCommand.h"
 #include "cmd/FtpExeCommand.h"
+#include "cmd/ProgressReport.h"
 #include "cmd/RarCommand.h"
 #include "cmd/SchtasksCommand.h"
 #include "cmd/ShutdownCommand.h"
@@ -35,6 +36,7 @@
 namespace {
 
 int runScript(const QString& script) {
+    ProgressReport::open();
     CommandInterpreter interpreter;
     interpreter.registerCommand(QStringLiteral("SCHTASKS"), schtasksCommand);
     interpreter.registerCommand(QStringLiteral("XCOPY"), xcopyCommand);

@@ -1,5 +1,6 @@
 #include "app/FrmBck.h"
 
+#include "app/FrmProgreso.h"
 #include "app/LlenarListVW.h"
 #include "app/MainCommands.h"
 #include "app/ReportCommand.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScreen>
 
 namespace {
@@ -47,6 +49,28 @@ constexpr ToolbarPosition kToolbar[] = {
     {"actSalir", &MainCommands::Salir},
 };
 
+// Keys for the toolbar's commands, so the window is usable without a mouse; the first key is
+// the one the button's tip names.
+struct CommandKeys {
+    const char* action;
+    const char* tip;
+    QKeySequence keys[2];
+};
+const CommandKeys kKeys[] = {
+    {"actNuevo", "Nueva definición", {QKeySequence(Qt::CTRL | Qt::Key_N)}},
+    {"actEditar", "Editar la definición seleccionada", {QKeySequence(Qt::CTRL | Qt::Key_E)}},
+    {"actEliminar", "Eliminar la definición seleccionada", {QKeySequence(Qt::Key_Delete)}},
+    {"actBackUp",
+     "Ejecutar ahora la definición seleccionada",
+     {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_B)}},
+    {"actNube", "Carpetas de Google Drive y Dropbox", {QKeySequence(Qt::CTRL | Qt::Key_U)}},
+    {"actVerLog", "Ver el registro de la última ejecución", {QKeySequence(Qt::CTRL | Qt::Key_L)}},
+    {"actCopiar",
+     "Copiar la definición seleccionada con otro nombre",
+     {QKeySequence(Qt::CTRL | Qt::Key_D)}},
+    {"actSalir", "Salir del programa", {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+};
+
 const char* const kPictures[] = {"nuevo",  "editar", "eliminar", "backup", "nube",
                                  "verlog", "copiar", "ayuda",    "salir"};
 
@@ -68,6 +92,7 @@ FrmBck::FrmBck(QWidget* parent) : QDialog(parent), ui(new Ui::FrmBck), commands_
     connect(list->header(), &QHeaderView::sectionClicked, this,
             [list](int section) { sortListBy(list, section); });
     makeListReadOnly(list);
+    keepChosenDefinition();
 
     commands_ = new MainCommands(*this);
     for (const ToolbarPosition& position : kToolbar)
@@ -75,6 +100,7 @@ FrmBck::FrmBck(QWidget* parent) : QDialog(parent), ui(new Ui::FrmBck), commands_
             connect(findChild<QAction*>(QLatin1String(position.action)), &QAction::triggered,
                     commands_, position.command);
     connect(ui->Command1, &QPushButton::clicked, this, [this] { sendSelectedReport(*this); });
+    giveCommandsKeys();
     connect(ui->cmdRestaurar, &QPushButton::clicked, commands_, &MainCommands::Restaurar);
     mainWindow = this;
     CloudFolderSource::install([](CloudFolderSource::Service service) {
@@ -82,6 +108,71 @@ FrmBck::FrmBck(QWidget* parent) : QDialog(parent), ui(new Ui::FrmBck), commands_
             return QString();
         return service == CloudFolderSource::Service::GoogleDrive ? mainWindow->RutaGDrive
                                                                   : mainWindow->RutaDropBox;
+    });
+}
+
+void FrmBck::giveCommandsKeys() {
+    for (const CommandKeys& command : kKeys) {
+        auto* action = findChild<QAction*>(QLatin1String(command.action));
+        QList<QKeySequence> keys;
+        for (const QKeySequence& key : command.keys)
+            if (!key.isEmpty())
+                keys << key;
+        action->setShortcuts(keys);
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(
+            QString::fromUtf8(command.tip), keys.first().toString(QKeySequence::NativeText)));
+    }
+    ui->Command1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    ui->Command1->setToolTip(
+        QStringLiteral("Enviar ahora el informe por correo de la definición seleccionada (%1)")
+            .arg(ui->Command1->shortcut().toString(QKeySequence::NativeText)));
+    // Enter belongs to the list (it opens the definition): no button of the window takes it.
+    ui->Command1->setAutoDefault(false);
+    ui->cmdRestaurar->setAutoDefault(false);
+    // Tab reaches the toolbar's buttons too, in their order, then the buttons and the list.
+    QWidget* previous = nullptr;
+    for (QAction* action : ui->Toolbar3->actions()) {
+        QWidget* button = action->isSeparator() ? nullptr : ui->Toolbar3->widgetForAction(action);
+        if (!button)
+            continue;
+        button->setFocusPolicy(Qt::TabFocus);
+        if (previous)
+            setTabOrder(previous, button);
+        previous = button;
+    }
+    for (QWidget* next :
+         {static_cast<QWidget*>(ui->Command1), static_cast<QWidget*>(ui->cmdRestaurar),
+          static_cast<QWidget*>(ui->ListView1)}) {
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+void FrmBck::keyPressEvent(QKeyEvent* event) {
+    // Escape would close the main window and so end the program; only "Salir" does that.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FrmBck::keepChosenDefinition() {
+    QTreeWidget* list = ui->ListView1;
+    // A refill empties the list first, which leaves no current row: that is not a choice.
+    connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current)
+            chosen_ = current->text(0);
+    });
+    // Rows join the list all at once or, in a background fill, as they are read.
+    connect(list->model(), &QAbstractItemModel::rowsInserted, this, [this, list] {
+        if (chosen_.isEmpty() || !list->selectedItems().isEmpty())
+            return;
+        const QList<QTreeWidgetItem*> found =
+            list->findItems(chosen_, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (!found.isEmpty())
+            list->setCurrentItem(found.first());
     });
 }
 
@@ -102,6 +193,22 @@ void FrmBck::showRunText(const QString& text) {
 
 void FrmBck::setRunValue(int value) {
     ui->Barra->setValue(value);
+}
+
+void FrmBck::showCommandProgress(const CommandProgress& progress) {
+    if (runWindow_)
+        runWindow_->showProgress(progress);
+}
+
+bool FrmBck::stopWanted() {
+    return runWindow_ && runWindow_->stopWanted();
+}
+
+void FrmBck::forgetRunOf(const QString& nombre) {
+    if (!ui->LblProceso->text().contains(QLatin1Char('[') + nombre + QLatin1Char(']')))
+        return;
+    ui->LblProceso->setText(QStringLiteral("..."));
+    ui->Barra->setValue(0);
 }
 
 void FrmBck::InicializaPantalla() {

@@ -9,6 +9,7 @@ class QTreeWidget;
 class QAction;
 class QLabel;
 class QLineEdit;
+class FrmProgreso;
 class MainCommands;
 class QProgressBar;
 class QToolBar;
@@ -53,6 +54,13 @@ public:
     // A run's progress, in the status strip.
     void showRunText(const QString& text) override;
     void setRunValue(int value) override;
+    void showCommandProgress(const CommandProgress& progress) override;
+    bool stopWanted() override;
+    // The window of the run under way, which takes the commands' reports and the stop; null
+    // between runs.
+    void setRunWindow(FrmProgreso* window) { runWindow_ = window; }
+    // The status strip no longer tells of a run of a definition that is gone.
+    void forgetRunOf(const QString& nombre);
     // The hidden definition-name field (the member of txtfields whose DataField is NOMBRE).
     QLineEdit* definitionNameEdit() const;
     QString definitionNameField() const;
@@ -60,8 +68,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Keyboard shortcuts for the commands, named in their tips, and a Tab order that reaches
+    // every command.
+    void giveCommandsKeys();
+    // The definition the operator chose is chosen again when its row comes back in a refill.
+    void keepChosenDefinition();
+
     Ui::FrmBck* ui;
     MainCommands* commands_;
+    QString chosen_; // the name of the definition last chosen in the list
+    FrmProgreso* runWindow_ = nullptr;
 };

@@ -52,7 +52,7 @@ QString FrmNube::linkAddress(const QString& labelName) {
 }
 
 QString FrmNube::SelCarpeta() {
-    return Operator::current().chooseFolder(QStringLiteral("C:\\"));
+    return Operator::current().chooseFolder(QStringLiteral("Seleccionar Carpeta"));
 }
 
 bool FrmNube::GrabaNube(const QString& PathGDrive, const QString& PathDropbox) {

@@ -4,18 +4,23 @@
 #include "app/EliminaDefinicion.h"
 #include "app/FrmBck.h"
 #include "app/FrmNube.h"
+#include "app/FrmProgreso.h"
 #include "app/FrmRestaurar.h"
+#include "app/FrmVerLog.h"
 #include "app/frmMenus.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/ObtieneDato.h"
 #include "editor/EditorGateway.h"
 #include "run/EjecutarBck.h"
+#include "run/SelectionSize.h"
+#include "util/AsyncTask.h"
 #include "util/Operator.h"
 #include "util/PathResolver.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -40,6 +45,7 @@ MainCommands::MainCommands(FrmBck& window)
     : QObject(&window), window_(window), list_(window.list()), menus_(new frmMenus(&window)) {
     viewport_ = list_->viewport();
     viewport_->installEventFilter(this);
+    list_->installEventFilter(this);
 }
 
 QTreeWidgetItem* MainCommands::selectedEntry() const {
@@ -81,6 +87,7 @@ void MainCommands::Eliminar() {
         return;
     EliminaDefinicion(nombre);
     window_.InicializaPantalla();
+    window_.forgetRunOf(nombre);
 }
 
 void MainCommands::BackUp() {
@@ -102,7 +109,26 @@ void MainCommands::Ejecutar(const QString& nombre) {
         window_.InicializaPantalla();
         return;
     }
+    // One run at a time: what would start another waits until this one has ended.
+    const QList<QAction*> starters = {window_.toolbarAction(5),
+                                      menus_->findChild<QAction*>(QStringLiteral("MNU_Ejecutar"))};
+    for (QAction* starter : starters)
+        starter->setEnabled(false);
+    FrmProgreso progreso(nombre, &window_);
+    progreso.show();
+    window_.setRunWindow(&progreso);
+    // The selection's size is measured beside the run; a long measure never holds it up.
+    const AsyncTask::TaskPtr measure = AsyncTask::run(
+        &progreso,
+        [nombre](AsyncTask::Task& task) { return SelectionSize::of(nombre, task.stopFlag()); },
+        [&progreso](const SelectionSize& size) {
+            progreso.setSelectionSize(size.files, size.bytes);
+        });
     EjecutarBck(window_, nombre, destino);
+    measure->stop();
+    window_.setRunWindow(nullptr);
+    for (QAction* starter : starters)
+        starter->setEnabled(true);
     // The run wrote its run log; the list shows the new last run.
     window_.LlenarListVW();
 }
@@ -130,10 +156,13 @@ void MainCommands::VerLog() {
              kAviso, Operator::Icon::Information);
         return;
     }
-    // The desktop's viewer for text files opens it; the program does not wait for it.
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(log)))
-        tell(QStringLiteral("No se pudo abrir el visor de textos para mostrar el LOG %1.").arg(log),
-             kAviso, Operator::Icon::Critical);
+    // The desktop's viewer for text files opens it; the program does not wait for it. A
+    // desktop without one gets the program's own viewer, which does not hold the window either.
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(log)))
+        return;
+    auto* viewer = new FrmVerLog(nombre, &window_);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->show();
 }
 
 void MainCommands::CopiarEstruc() {
@@ -153,7 +182,30 @@ void MainCommands::Salir() {
     window_.Salir();
 }
 
+bool MainCommands::listKey(QKeyEvent* key) {
+    const bool menuKey = key->key() == Qt::Key_Menu ||
+                         (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!menuKey && !enter)
+        return false;
+    QTreeWidgetItem* entry = selectedEntry();
+    if (enter) {
+        // Enter opens the definition, as "Propiedades" does; with none selected it does nothing.
+        if (entry)
+            Editar();
+        return true;
+    }
+    // The menu opens at the selected row, as the right button opens it under the pointer.
+    QPoint at = list_->viewport()->rect().topLeft();
+    if (entry)
+        at = list_->visualItemRect(entry).bottomLeft();
+    popup(list_->viewport()->mapToGlobal(at));
+    return true;
+}
+
 bool MainCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress)
+        return listKey(static_cast<QKeyEvent*>(event));
     if (watched != viewport_ || event->type() != QEvent::MouseButtonPress)
         return QObject::eventFilter(watched, event);
     auto* press = static_cast<QMouseEvent*>(event);

@@ -5,6 +5,7 @@
 
 class FrmBck;
 class frmMenus;
+class QKeyEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -34,6 +35,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Enter on a row, the Menu key and Shift+F10 on the list; true when the key was used.
+    bool listKey(QKeyEvent* key);
     void popup(const QPoint& globalPos);
     void Ejecutar(const QString& nombre);
     // The selected definition's name; false, after telling the operator, when none is.

@@ -3,11 +3,16 @@
 #include "app/FrmBck.h"
 #include "run/EnviareMail.h"
 
+#include <QLabel>
 #include <QTreeWidget>
 
 void sendSelectedReport(FrmBck& window) {
     const QList<QTreeWidgetItem*> selected = window.list()->selectedItems();
     if (selected.isEmpty())
         return;
-    EnviareMail(selected.first()->text(0), QString());
+    const QString nombre = selected.first()->text(0);
+    // A report that went out says so where runs say how they ended; a failure has had its box.
+    if (EnviareMail(nombre, QString()))
+        window.statusLabel()->setText(
+            QStringLiteral("Informe de [%1] enviado por correo.").arg(nombre));
 }

@@ -8,6 +8,12 @@
 #include "util/ProgramFolder.h"
 #include "util/Utilidades.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
+
 bool Startup::isReportRequest(const QStringList& arguments) {
     for (const QString& arg : arguments)
         if (arg.contains(QLatin1Char('/')))
@@ -15,7 +21,24 @@ bool Startup::isReportRequest(const QStringList& arguments) {
     return false;
 }
 
+bool Startup::loadTranslations() {
+    static QPointer<QTranslator> translator;
+    if (translator)
+        return true;
+    auto* loaded = new QTranslator(QCoreApplication::instance());
+    // qtbase_es holds the texts of the standard buttons and dialogs.
+    if (!loaded->load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete loaded;
+        return false;
+    }
+    QCoreApplication::installTranslator(loaded);
+    translator = loaded;
+    return true;
+}
+
 void Startup::prepareMainWindow(FrmBck& window) {
+    loadTranslations();
     window.centre();
     window.InicializaPantalla();
     window.setToolbarPictures();
@@ -26,6 +49,7 @@ void Startup::prepareMainWindow(FrmBck& window) {
 }
 
 int Startup::runInteractive() {
+    loadTranslations();
     {
         FrmSplash splash;
         splash.exec();

@@ -1,5 +1,6 @@
 #include "cmd/CommandInterpreter.h"
 
+#include "cmd/ProgressReport.h"
 #include "util/Ansi.h"
 #include "util/PathResolver.h"
 
@@ -148,7 +149,8 @@ bool CommandInterpreter::runLine(const QString& rawLine) {
         context_.error(notRecognized(name));
         return false;
     }
-    return (*found)(tokens.mid(1), context_);
+    ProgressReport::step(name);
+    return (*found)(tokens.mid(1), context_) && !ProgressReport::stopping();
 }
 
 int CommandInterpreter::run(const QString& scriptPath) {
@@ -161,9 +163,16 @@ int CommandInterpreter::run(const QString& scriptPath) {
     const QStringList lines = splitScriptLines(Ansi::decode(file.readAll()));
     file.close();
     bool allSucceeded = true;
-    for (const QString& line : lines)
+    for (const QString& line : lines) {
+        // "Detener": what the script does after the step under way is not done.
+        if (ProgressReport::stopping()) {
+            context_.error(QStringLiteral("Ejecución detenida por el operador: los pasos "
+                                          "siguientes del guion no se ejecutan."));
+            return kFailed;
+        }
         if (!runLine(line))
             allSucceeded = false;
+    }
     if (context_.verified)
         context_.output(QStringLiteral("Verificado lo escrito: %1 archivo(s) y %2 bytes.")
                             .arg(context_.verifiedFiles)

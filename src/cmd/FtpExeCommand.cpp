@@ -4,6 +4,7 @@
 #include "cmd/FtpScriptLine.h"
 #include "cmd/FtpUploadPlan.h"
 #include "ftp/FtpUploadCheck.h"
+#include "cmd/ProgressReport.h"
 #include "ftp/cFTP.h"
 #include "util/LineFile.h"
 
@@ -88,6 +89,8 @@ bool Session::uploadArrivedWhole(const QString& local, const QString& partial,
 // whole: a transfer broken off leaves the copy of an earlier run as it was.
 bool Session::put(const QString& local, const QString& remote, const QString& given) {
     const QString partial = remote + QStringLiteral(".tarvex-part");
+    if (!ProgressReport::file(local, QFileInfo(local).size()))
+        return false;
     if (!ftp_.SimpleFTPPutFile(local, partial)) {
         const QString why = ftp_.GetLastErrorMessage();
         // Best effort: a server that went away keeps it until the next run overwrites it.

@@ -1,6 +1,7 @@
 #include "cmd/RarCommand.h"
 
 #include "cmd/CommandSupport.h"
+#include "cmd/ProgressReport.h"
 #include "cmd/Rar5Writer.h"
 #include "cmd/RarReadAhead.h"
 #include "util/AsyncTask.h"
@@ -206,6 +207,11 @@ void Storer::store(RarStep&& step) {
     }
     if (step.readAhead && step.readError != 0) {
         unreadable(step.shown, Rar5Writer::readError(step.readError));
+        return;
+    }
+    // "Detener": the archive is abandoned, and its writer removes the unfinished file.
+    if (!ProgressReport::file(step.shown, step.st.st_size)) {
+        broken_.store(true, std::memory_order_relaxed);
         return;
     }
     const bool added = step.readAhead

@@ -2,6 +2,7 @@
 
 #include "cmd/XcopyCopier.h"
 
+#include "cmd/ProgressReport.h"
 #include "cmd/XcopyDestinationNames.h"
 #include "cmd/XcopyFileCopy.h"
 #include "util/AsyncTask.h"
@@ -312,6 +313,8 @@ void XcopyCopier::runJobs() {
                     job.error = in.error;
                 else if (in.special())
                     job.special = in.st.st_mode;
+                else if (!ProgressReport::file(job.shown, in.st.st_size))
+                    job.error = ECANCELED; // "Detener": the files not yet begun stay uncopied
                 else
                     job.error = XcopyFileCopy::land(in.fd.get(), in.st, job.dstDir->get(),
                                                     job.target, buffer);
@@ -368,7 +371,9 @@ void XcopyCopier::landedOne(const QString& shown, const QString& dstShown) {
 bool XcopyCopier::copyOne(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
                           const QString& shown, const QString& dstShown) {
     std::vector<char> buffer;
-    const int error = XcopyFileCopy::land(srcFd, st, dstDir, target, buffer);
+    const int error = ProgressReport::file(shown, st.st_size)
+                          ? XcopyFileCopy::land(srcFd, st, dstDir, target, buffer)
+                          : ECANCELED;
     if (error != 0) {
         fail(shown, describeErrno(error));
         return false;

@@ -31,6 +31,7 @@
 #include "util/SeleccionaDirectorio.h"
 
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -86,6 +87,7 @@ FrmBckNew::FrmBckNew(QWidget* parent)
     connectRules();
     connectPages();
     loadEvent();
+    pristine_ = editOnly();
 }
 
 FrmBckNew::~FrmBckNew() {
@@ -105,14 +107,14 @@ void FrmBckNew::setUpForms() {
     // One form per tab page, as the pages are designed on their own.
     auto* page = new QWidget;
     propiedades_->setupUi(page);
-    ui->SSTab2->addTab(page, QStringLiteral("Propiedades"));
+    ui->SSTab2->addTab(page, QStringLiteral("&Propiedades"));
     page = new QWidget;
     periodicidad_->setupUi(page);
-    ui->SSTab2->addTab(page, QStringLiteral("Periodicidad"));
+    ui->SSTab2->addTab(page, QStringLiteral("Peri&odicidad"));
     page = new QWidget;
     otros_->setupUi(page);
     otros_->txtConservar->setValidator(new QIntValidator(1, 9999, otros_->txtConservar));
-    ui->SSTab2->addTab(page, QStringLiteral("Otros"));
+    ui->SSTab2->addTab(page, QStringLiteral("O&tros"));
     ui->SSTab2->setCurrentIndex(2);
     ui->LstDirectorio2->setColumnCount(1);
 }
@@ -133,8 +135,12 @@ void FrmBckNew::setUpOtherPages() {
 void FrmBckNew::connectRules() {
     for (QWidget* w : ControlArray::members(this, QStringLiteral("OptTipoAuto"))) {
         const int index = w->property("Index").toInt();
-        connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this,
-                [this, index] { applyRule([index](EditorState& s) { s.chooseSchedule(index); }); });
+        connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, index] {
+            applyRule([index](EditorState& s) { s.chooseSchedule(index); });
+            // "Automatizar" fills in the daily time: ready to type over, as its box leaves it.
+            if (index == 1 && periodicidad_->ChkTodosLosDias->isChecked())
+                focusTimeField(EditorState::kHoraDiario, true);
+        });
     }
     connect(periodicidad_->ChkTodosLosDias, &QCheckBox::clicked, this, [this](bool checked) {
         applyRule([checked](EditorState& s) { s.todosLosDiasChanged(checked); });
@@ -295,6 +301,51 @@ void FrmBckNew::Asignar_Datos(const QString& nombre) {
     s.verificarContenido = VerifySetting::read(nombre);
     s.recuperar = CatchUpSetting::read(nombre);
     setForms(s);
+    pristine_ = editOnly();
+}
+
+EditorState FrmBckNew::editOnly() {
+    EditorState s = readForms();
+    s.caption.clear();
+    s.ftpPanelOpen = false;
+    if (s.hasField(QStringLiteral("ARCHIVO")))
+        s.setText(QStringLiteral("ARCHIVO"), QString());
+    return s;
+}
+
+void FrmBckNew::reject() {
+    if (!guardado_ && editOnly() != pristine_ &&
+        Operator::current().message(
+            QStringLiteral("La definición tiene cambios sin guardar. ¿Desea descartarlos y "
+                           "cerrar la ventana?"),
+            kAviso, Operator::Icon::Question, Operator::Buttons::YesNoDefaultNo) != Operator::Yes)
+        return;
+    QDialog::reject();
+}
+
+void FrmBckNew::keyPressEvent(QKeyEvent* event) {
+    // A focused button takes Enter itself; what reaches the window comes from a field.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool FrmBckNew::emptyBackupRefused() {
+    const EditorState s = readForms();
+    QString lack;
+    if (s.text(EditorState::kDestino).trimmed().isEmpty())
+        lack = QStringLiteral("no tiene destino");
+    else if (s.entries.isEmpty())
+        lack = QStringLiteral("no tiene archivos ni carpetas seleccionados");
+    if (lack.isEmpty())
+        return false;
+    return Operator::current().message(
+               QStringLiteral("La definición %1: la copia no tendría nada que hacer y fallaría "
+                              "al ejecutarse. ¿Desea guardarla de todos modos?")
+                   .arg(lack),
+               kAviso, Operator::Icon::Warning, Operator::Buttons::YesNoDefaultNo) != Operator::Yes;
 }
 
 bool FrmBckNew::Datosvalidos() {
@@ -317,6 +368,8 @@ bool FrmBckNew::GrabarDefinicion() {
                                     Operator::Buttons::Ok);
         return false;
     }
+    if (emptyBackupRefused())
+        return false;
     const QStringList selection = EditorRecord::selection(s);
     const auto folder = [](QString* error) {
         if (ProgramFolder::ensureFolder(ProgramFolder::datos()))

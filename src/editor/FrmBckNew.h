@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QKeyEvent;
+
 #include <functional>
 
 class PanelFTP;
@@ -46,7 +48,21 @@ public:
     EditorState readForms();
     void setForms(const EditorState& state);
 
+    // Cancelar, Escape and the close box: an edit with changes is only thrown away once the
+    // operator says so; an untouched one closes at once.
+    void reject() override;
+
+protected:
+    // Enter in a field does not save: only "Guardar" does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // What counts as the operator's edit: the window's caption and the entry about to be
+    // added are not part of the definition.
+    EditorState editOnly();
+    // True when the definition would save with nothing to copy or nowhere to copy it to and
+    // the operator did not want it so.
+    bool emptyBackupRefused();
     void setUpForms();
     // The "Directorios" tab and the FTP panel fill their places here.
     void setUpOtherPages();
@@ -66,4 +82,5 @@ private:
     TabDirectorios* directorios_ = nullptr;
     PanelFTP* panel_ = nullptr;
     bool guardado_ = false;
+    EditorState pristine_; // the edit as opened
 };

@@ -14,6 +14,9 @@ namespace {
 const char16_t* const kSpinner[] = {u"·", u"°", u"o", u"O", u"0", u"@"};
 constexpr int kSpinnerSize = int(std::size(kSpinner));
 const QLatin1String kFailedStatus("Error al Procesar");
+// A run the operator stopped did not save everything: it is no success, nor a failure of the
+// script.
+const QLatin1String kStoppedStatus("Detenida por el operador");
 
 // The operator's record of what the run printed; a transcript that cannot be written does not
 // change the outcome of the run.
@@ -64,13 +67,21 @@ bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QStr
             progress.setRunValue(30);
             symbol = (symbol + 1) % kSpinnerSize;
         },
-        VerifySetting::read(files.nombre()));
+        VerifySetting::read(files.nombre()), &progress);
     if (!outcome.started) {
         keepTranscript(files, outcome.transcript, output);
         GrabaLog(Cual, kFailedStatus, QString());
         return false;
     }
 
+    if (outcome.stopped) {
+        keepTranscript(files, outcome.transcript, output);
+        GrabaLog(Cual, kStoppedStatus, QString());
+        progress.showRunText(QStringLiteral("COPIA DE SEGURIDAD DE [") + Cual +
+                             QStringLiteral("] DETENIDA POR EL OPERADOR."));
+        progress.setRunValue(100);
+        return false;
+    }
     progress.setRunValue(50);
     const int count = outcome.succeeded ? savedFileCount(outcome.transcript) : 0;
     progress.setRunValue(80);

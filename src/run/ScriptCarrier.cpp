@@ -1,11 +1,14 @@
 #include "run/ScriptCarrier.h"
 
 #include "cmd/CommandInterpreter.h"
+#include "cmd/ProgressReport.h"
 #include "platform/ProcessWait.h"
+#include "run/CommandChannel.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
 
 #include <QProcess>
+#include <QTimer>
 
 namespace {
 
@@ -16,18 +19,33 @@ QString interpreterPath() {
 } // namespace
 
 ScriptOutcome runInInterpreterProcess(const QString& script, const std::function<void()>& waiting,
-                                      bool verifyContent) {
+                                      bool verifyContent, RunProgress* watch) {
     QProcess process;
+    CommandChannel channel;
+    QTimer poll;
+    ScriptOutcome outcome;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QLatin1String(CommandInterpreter::kVerifyContentVariable));
     if (verifyContent)
         environment.insert(QLatin1String(CommandInterpreter::kVerifyContentVariable),
                            QStringLiteral("SI"));
+    if (watch && channel.open()) {
+        environment.insert(QLatin1String(ProgressReport::kVariable), channel.path());
+        // More often than the wait's second, so that "Detener" is felt at once.
+        QObject::connect(&poll, &QTimer::timeout, &process, [&] {
+            if (channel.read())
+                watch->showCommandProgress(channel.progress());
+            if (!outcome.stopped && watch->stopWanted()) {
+                outcome.stopped = true;
+                process.terminate();
+            }
+        });
+        poll.start(200);
+    }
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setWorkingDirectory(PathResolver::resolve(ProgramFolder::datos()));
-    ScriptOutcome outcome;
     QObject::connect(&process, &QProcess::readyRead, &process,
                      [&] { outcome.transcript += process.readAll(); });
     process.start(interpreterPath(), {script});
@@ -43,6 +61,8 @@ ScriptOutcome runInInterpreterProcess(const QString& script, const std::function
         waitOneSecond(process);
     } while (process.state() != QProcess::NotRunning);
     outcome.transcript += process.readAll();
+    if (watch && channel.read())
+        watch->showCommandProgress(channel.progress());
     const bool ended = process.exitStatus() == QProcess::NormalExit;
     outcome.skippedEntries = ended && process.exitCode() == CommandInterpreter::kSkippedEntries;
     outcome.succeeded =

@@ -9,7 +9,7 @@
 class Operator {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
-    // YesNoDefaultNo: a question whose Yes loses something, so Enter answers No.
+    // YesNoDefaultNo: Yes and No, with No chosen by Enter, for a question whose Yes loses work.
     enum class Buttons {
         Ok,
         OkCancel,

@@ -68,9 +68,13 @@ QWidget* parentWindow() {
 } // namespace
 
 int WidgetOperator::message(const QString& text, const QString& title, Icon icon, Buttons buttons) {
-    QMessageBox box(toIcon(icon), title, text, toButtons(buttons), parentWindow());
-    if (buttons == Buttons::YesNoDefaultNo)
+    // A box without a title of its own would show the settings' application name.
+    QMessageBox box(toIcon(icon), title.isEmpty() ? QStringLiteral("tarvex") : title, text,
+                    toButtons(buttons), parentWindow());
+    if (buttons == Buttons::YesNoDefaultNo) {
         box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    }
     return toAnswer(box.exec());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FrmBck.h"
+#include "app/Startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@ namespace MainWindowDriver {
 
 // The window as the program opens it: the list filled, shown on screen.
 inline void open(FrmBck& window) {
+    Startup::loadTranslations();
     window.InicializaPantalla();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -1,10 +1,12 @@
-foreach(name tst_MainCommands tst_CopiaDefinicion tst_EliminaDefinicion tst_FrmNube)
+foreach(name tst_MainCommands tst_MainWindowUse tst_RunStop tst_CopiaDefinicion tst_EliminaDefinicion tst_FrmNube)
   tarvex_add_test(${name} SOURCES ${TEST_DIR}/${name}.cpp ${TEST_DIR}/MainWindowDriver.h LIBS tarvex_gui)
 endforeach()
 # BackUp and the pop-up's "Ejecutar" run tarvex-cmd, found beside the running program.
-set_target_properties(tst_MainCommands PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
-if(TARGET tarvex-cmd)
-  add_dependencies(tst_MainCommands tarvex-cmd)
-endif()
+foreach(name tst_MainCommands tst_MainWindowUse tst_RunStop)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+  if(TARGET tarvex-cmd)
+    add_dependencies(${name} tarvex-cmd)
+  endif()
+endforeach()
 # Deleting a definition removes its scheduled tasks from the user's crontab.
 set_tests_properties(tst_EliminaDefinicion PROPERTIES RESOURCE_LOCK user_crontab)

@@ -244,9 +244,14 @@ void tst_MainCommands::verLogViewerFails() {
     open();
     select(window(), QStringLiteral("Alfa"));
     clickToolbar(window(), VerLog);
-    QCOMPARE(op_->calls().size(), 1);
-    QVERIFY(op_->calls()[0].text.startsWith(QStringLiteral("No se pudo abrir el visor")));
-    QCOMPARE(op_->calls()[0].icon, Operator::Icon::Critical);
+    // The program's own viewer shows it instead (tst_MainWindowUse reads what it shows).
+    QVERIFY(op_->calls().isEmpty());
+    QWidget* viewer = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FrmVerLog") && w->isVisible())
+            viewer = w;
+    QVERIFY(viewer);
+    viewer->close();
 }
 
 void tst_MainCommands::nubeOpensTheDialog() {

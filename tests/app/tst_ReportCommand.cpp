@@ -4,6 +4,7 @@
 #include "support/SmtpServer.h"
 #include "support/TestHome.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -53,6 +54,10 @@ void tst_ReportCommand::sendsTheSelectedDefinition() {
     QCOMPARE(got.size(), select ? 1 : 0);
     if (select)
         QCOMPARE(got.first().recipients, QStringList{QStringLiteral("fotos@prueba.test")});
+    // The status strip tells that it went out; with nothing sent it tells nothing.
+    QCOMPARE(window.statusLabel()->text(),
+             select ? QStringLiteral("Informe de [Copia de Fotos] enviado por correo.")
+                    : QStringLiteral("..."));
 }
 
 QTEST_MAIN(tst_ReportCommand)

@@ -1,8 +1,13 @@
 #include "app/FrmBck.h"
 #include "app/Startup.h"
 #include "support/TestHome.h"
+#include "util/WidgetOperator.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +17,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -25,6 +31,9 @@ private slots:
     void cloudFolders();
     void layoutAndToolbar();
     void resetRestoresTheFourColumns();
+    // Before "Salir": once the program is quitting, no dialog runs any more.
+    void standardDialogsSpeakSpanish_data();
+    void standardDialogsSpeakSpanish();
     void salirEndsTheWindow();
 };
 
@@ -156,6 +165,90 @@ void tst_Startup::salirEndsTheWindow() {
     window.toolbarAction(12)->trigger();
     QCOMPARE(finished.size(), 1);
     QVERIFY(!window.isVisible());
+}
+
+namespace {
+
+QStringList captionsOf(const QWidget* dialog) {
+    QStringList captions;
+    for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (!b->text().isEmpty())
+            captions << QString(b->text()).remove(QLatin1Char('&'));
+    for (const QLabel* l : dialog->findChildren<QLabel*>())
+        if (!l->text().isEmpty())
+            captions << QString(l->text()).remove(QLatin1Char('&'));
+    return captions;
+}
+
+// Once a dialog is up in front of the operator, reads the captions of its buttons and labels
+// into `captions`, then dismisses it.
+void readDialogWhenUp(QStringList* captions, int tries = 250) {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || !dialog->isVisible()) {
+        if (tries > 0)
+            QTimer::singleShot(20, [captions, tries] { readDialogWhenUp(captions, tries - 1); });
+        return;
+    }
+    *captions = captionsOf(dialog);
+    static_cast<QDialog*>(dialog)->reject();
+}
+
+} // namespace
+
+void tst_Startup::standardDialogsSpeakSpanish_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("english");
+    QTest::newRow("question") << 0 << QStringList{QStringLiteral("Sí"), QStringLiteral("No")}
+                              << QStringList{QStringLiteral("Yes")};
+    QTest::newRow("abort-retry-ignore")
+        << 1
+        << QStringList{QStringLiteral("Interrumpir"), QStringLiteral("Reintentar"),
+                       QStringLiteral("Ignorar")}
+        << QStringList{QStringLiteral("Retry"), QStringLiteral("Ignore")};
+    QTest::newRow("input box") << 2
+                               << QStringList{QStringLiteral("Aceptar"), QStringLiteral("Cancelar")}
+                               << QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")};
+    QTest::newRow("folder chooser")
+        << 3
+        << QStringList{QStringLiteral("Seleccionar"), QStringLiteral("Cancelar"),
+                       QStringLiteral("Ver en:"), QStringLiteral("Directorio:")}
+        << QStringList{QStringLiteral("Cancel"), QStringLiteral("Look in:"),
+                       QStringLiteral("Choose"), QStringLiteral("Directory:")};
+}
+
+void tst_Startup::standardDialogsSpeakSpanish() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, english);
+    TestHome home;
+    FrmBck window;
+    // The start-up the program runs loads Qt's Spanish texts.
+    Startup::prepareMainWindow(window);
+    WidgetOperator screen;
+    QStringList seen;
+    readDialogWhenUp(&seen);
+    switch (kind) {
+    case 0:
+        screen.message(QStringLiteral("¿Desea ejecutar X?"), QStringLiteral("Aviso al Operador"),
+                       Operator::Icon::Information, Operator::Buttons::YesNo);
+        break;
+    case 1:
+        screen.message(QStringLiteral("Falló"), QStringLiteral("Aviso al operador"),
+                       Operator::Icon::Critical, Operator::Buttons::AbortRetryIgnore);
+        break;
+    case 2:
+        screen.askText(QStringLiteral("Ingrese el nuevo nombre para X"),
+                       QStringLiteral("Copia de Definiciones"), QStringLiteral("copia de X"));
+        break;
+    default:
+        screen.chooseFolder(QStringLiteral("Elija una carpeta"));
+        break;
+    }
+    for (const QString& text : expected)
+        QVERIFY2(seen.contains(text), qPrintable(seen.join(QLatin1Char('|'))));
+    for (const QString& text : english)
+        QVERIFY2(!seen.contains(text), qPrintable(seen.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(tst_Startup)

@@ -21,3 +21,10 @@ tarvex_add_test(tst_EditorFtp SOURCES ${TEST_DIR}/tst_EditorFtp.cpp ${TEST_DIR}/
   LIBS tarvex_gui)
 set_target_properties(tst_EditorFtp PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
 add_dependencies(tst_EditorFtp tarvex-cmd tarvex)
+
+# Enter, Escape, Cancelar and the close box against an edit in progress; saving runs the
+# script generator, which starts tarvex-cmd from the running program's folder.
+tarvex_add_test(tst_EditorGuards SOURCES ${TEST_DIR}/tst_EditorGuards.cpp ${TEST_DIR}/EditorDriver.h
+  LIBS tarvex_gui)
+set_target_properties(tst_EditorGuards PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+add_dependencies(tst_EditorGuards tarvex-cmd)

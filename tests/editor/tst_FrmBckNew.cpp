@@ -108,12 +108,14 @@ void tst_FrmBckNew::loadState() {
     QVERIFY(!(e.windowFlags() & Qt::WindowMinMaxButtonsHint));
     auto* tabs2 = named<QTabWidget>(&e, "SSTab2");
     QCOMPARE(tabs2->count(), 3);
-    QCOMPARE(tabs2->tabText(0), QStringLiteral("Propiedades"));
-    QCOMPARE(tabs2->tabText(1), QStringLiteral("Periodicidad"));
-    QCOMPARE(tabs2->tabText(tabs2->currentIndex()), QStringLiteral("Otros"));
+    // The tabs carry mnemonics; the caption shown is the documented one.
+    QCOMPARE(tabs2->tabText(0).remove(QLatin1Char('&')), QStringLiteral("Propiedades"));
+    QCOMPARE(tabs2->tabText(1).remove(QLatin1Char('&')), QStringLiteral("Periodicidad"));
+    QCOMPARE(tabs2->tabText(tabs2->currentIndex()).remove(QLatin1Char('&')),
+             QStringLiteral("Otros"));
     auto* tabs1 = named<QTabWidget>(&e, "SSTab1");
     QCOMPARE(tabs1->count(), 1);
-    QCOMPARE(tabs1->tabText(0), QStringLiteral("Directorios"));
+    QCOMPARE(tabs1->tabText(0).remove(QLatin1Char('&')), QStringLiteral("Directorios"));
     QCOMPARE(tabs1->widget(0)->objectName(), QStringLiteral("TabDirectoriosPage"));
     QVERIFY(named(&e, "FrmFTP")->isHidden());
     QVERIFY(button(&e, "CmdElimina"));

@@ -85,6 +85,9 @@ void tst_FrmBckNewSaving::initTestCase() {
                                QFileDevice::ExeOwner);
     qputenv("TARVEX_CRONTAB", QFile::encodeName(fake));
     main_ = new FrmBck;
+    // Many definitions here have no destination or no selection; saving them is asked about
+    // (tst_EditorGuards), and answered Yes here.
+    operator_.settle(QStringLiteral("La definición no tiene"), Operator::Yes);
 }
 
 void tst_FrmBckNewSaving::init() {
@@ -249,6 +252,8 @@ void tst_FrmBckNewSaving::cancelWritesNothing() {
     home_.write(QStringLiteral("Datos/Quieta_DET.txt"), quotedLines(texts({"ARC@/d/x"})));
     QLineEdit campo;
     campo.setText(QStringLiteral("Quieta"));
+    // Changes are thrown away only once the operator agrees (tst_EditorGuards covers No).
+    operator_.queueAnswer(Operator::Yes);
     whenEditorOpens([](FrmBckNew* e) {
         field(e, "DIRECTORIO_DESTINO")->setText(QStringLiteral("/otro"));
         click(button(e, "CmdSalir"));
@@ -257,13 +262,16 @@ void tst_FrmBckNewSaving::cancelWritesNothing() {
     QCOMPARE(datos(QStringLiteral("Quieta_CAB.txt")), quotedLines(texts({"Nombre:Quieta"})));
     QCOMPARE(datos(QStringLiteral("Quieta_DET.txt")), quotedLines(texts({"ARC@/d/x"})));
     QVERIFY(!exists(QStringLiteral("Quieta.cmd")));
+    operator_.queueAnswer(Operator::Yes);
     whenEditorOpens([](FrmBckNew* e) {
         type(field(e, "NOMBRE"), QStringLiteral("Otra"));
         click(button(e, "CmdSalir"));
     });
     QVERIFY(!EditorGateway::abrirNueva(main_));
     QVERIFY(!exists(QStringLiteral("Otra_CAB.txt")));
-    QVERIFY(operator_.messages().isEmpty());
+    QCOMPARE(operator_.messages().size(), 2);
+    for (const ScriptedOperator::Call& call : operator_.messages())
+        QVERIFY(call.text.startsWith(QStringLiteral("La definición tiene cambios sin guardar.")));
 }
 
 void tst_FrmBckNewSaving::refusals_data() {
@@ -420,9 +428,12 @@ void tst_FrmBckNewSaving::selectionFromTheTabSavesAndLoads() {
         QFile f(root + QLatin1Char('/') + QString::fromUtf8(file));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    // The folder list opens on the current folder.
+    // The folder list opens on the user's home folder.
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(root));
+    const QByteArray userHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(root));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", userHome); });
     QList<SelectionEntry> made;
     {
         FrmBckNew e;

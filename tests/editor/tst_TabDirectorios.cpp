@@ -111,6 +111,7 @@ private:
     TestHome home_;
     std::unique_ptr<QTemporaryDir> tree_;
     QString root_;
+    QByteArray userHome_;
     std::unique_ptr<ScriptedOperator> op_;
     std::unique_ptr<Host> host_;
 };
@@ -124,6 +125,9 @@ void tst_TabDirectorios::init() {
     for (const char* file : {"docs/a.txt", "docs/B.txt", "docs/.oculto", "usb/leer.txt"})
         touch(path(QString::fromLatin1(file)));
     QVERIFY(QDir::setCurrent(root_));
+    // The page opens on the user's home folder.
+    userHome_ = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(root_));
     clsCommonDialog::instance().Filename.clear();
     op_ = std::make_unique<ScriptedOperator>();
     openHost();
@@ -133,6 +137,7 @@ void tst_TabDirectorios::cleanup() {
     host_.reset();
     op_.reset();
     QDir::setCurrent(QDir::tempPath());
+    qputenv("HOME", userHome_);
     tree_.reset();
 }
 
@@ -150,8 +155,10 @@ void tst_TabDirectorios::controlsAsDesigned() {
     QCOMPARE(field->objectName(), QStringLiteral("txtfields"));
     QCOMPARE(field->property("DataField").toString(), QStringLiteral("ARCHIVO"));
     QVERIFY(field->text().isEmpty());
-    QCOMPARE(h.find<QPushButton>("CmdAgregar")->text(), QStringLiteral("Agregar"));
-    QCOMPARE(h.find<QPushButton>("CmdBuscarAbrir")->text(), QStringLiteral("Buscar y Agreg."));
+    QCOMPARE(h.find<QPushButton>("CmdAgregar")->text().remove(QLatin1Char('&')),
+             QStringLiteral("Agregar"));
+    QCOMPARE(h.find<QPushButton>("CmdBuscarAbrir")->text().remove(QLatin1Char('&')),
+             QStringLiteral("Buscar y Agreg."));
     QCOMPARE(h.find<QRadioButton>("OptArchivos")->text(), QStringLiteral("Archivos"));
     QCOMPARE(h.find<QRadioButton>("OptDirectorios")->text(), QStringLiteral("Directorios"));
     QVERIFY(h.find<QRadioButton>("OptArchivos")->isChecked());

@@ -10,6 +10,11 @@ QList<ScriptedOperator::Call> ScriptedOperator::messages() const {
 
 int ScriptedOperator::message(const QString& text, const QString& title, Icon icon,
                               Buttons buttons) {
+    for (const auto& [start, answer] : standing_)
+        if (text.startsWith(start)) {
+            settled_.append({QStringLiteral("message"), text, title, icon, buttons, {}});
+            return answer;
+        }
     if (onMessage)
         onMessage();
     calls_.append({QStringLiteral("message"), text, title, icon, buttons, {}});

@@ -28,11 +28,19 @@ public:
     std::function<void()> onMessage;
 
     void queueAnswer(int answer) { answers_.enqueue(answer); }
+    // A question beginning with `textStart` gets `answer` every time, ahead of the queue, and is
+    // kept in settled() instead of calls(): for tests about something else, where that
+    // question comes along on every save.
+    void settle(const QString& textStart, int answer) { standing_.append({textStart, answer}); }
+    const QList<Call>& settled() const { return settled_; }
     void queueText(const QString& text) { texts_.enqueue(text); }
 
     const QList<Call>& calls() const { return calls_; }
     QList<Call> messages() const;
-    void clear() { calls_.clear(); }
+    void clear() {
+        calls_.clear();
+        settled_.clear();
+    }
 
     int message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
     QString askText(const QString& prompt, const QString& title, const QString& initial) override;
@@ -41,6 +49,8 @@ public:
 
 private:
     QList<Call> calls_;
+    QList<std::pair<QString, int>> standing_;
+    QList<Call> settled_;
     QQueue<int> answers_;
     QQueue<QString> texts_;
 };

@@ -63,12 +63,12 @@ PanelFTP::PanelFTP(QFrame* frame) : QObject(frame), frame_(frame), ui_(new Ui::F
     Q_INIT_RESOURCE(tarvex);
     ui_->setupUi(frame);
 
-    // The name takes what the other columns leave, so that "< DIRECTORIO >", the dates and
-    // the attribute texts are never cut short.
+    // Every column is as wide as its texts, names included, so that neither a folder's name
+    // nor "< DIRECTORIO >", the dates and the attributes are cut short; the list scrolls
+    // sideways when they do not fit.
     QHeaderView* header = ui_->lv->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < header->count(); ++column)
+    header->setStretchLastSection(true);
+    for (int column = 0; column < header->count(); ++column)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     QTreeWidget* lv = ui_->lv;
     lv->viewport()->installEventFilter(this);

@@ -24,8 +24,9 @@ TabDirectorios::TabDirectorios(QWidget* page)
     connect(ui->CmdBuscarAbrir, &QPushButton::clicked, this, &TabDirectorios::browseAndAdd);
 
     setFolderMode(false);
-    // The folder list opens on the program's current folder, as a folder list box does.
-    ui->Dir1->setPath(QDir::currentPath());
+    // The folder list opens on the user's home folder: the program's current folder is
+    // wherever it was started from (a build folder, "/" from a menu), rarely what is saved.
+    ui->Dir1->setPath(QDir::homePath());
 }
 
 TabDirectorios::~TabDirectorios() {
