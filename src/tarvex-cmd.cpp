@@ -25,8 +25,8 @@
 #include "run/RestoreCommandLine.h"
 #include "run/RunNowCommand.h"
 #include "run/ScheduledRun.h"
-#include "util/CoreDumps.h"
 #include "run/TaskRepair.h"
+#include "util/CoreDumps.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -71,10 +71,11 @@ int main(int argc, char** argv) {
         return RestoreCommandLine::run(args);
     const QString option = args.value(0);
     if (args.size() == 1 && (option == QLatin1String("--help") || option == QLatin1String("-h"))) {
-        std::fputs((CommandLineHelp::text() + QLatin1Char('\n') + CommandInterpreter::exitStatusHelp())
-                       .toLocal8Bit()
-                       .constData(),
-                   stdout);
+        std::fputs(
+            (CommandLineHelp::text() + QLatin1Char('\n') + CommandInterpreter::exitStatusHelp())
+                .toLocal8Bit()
+                .constData(),
+            stdout);
         return CommandInterpreter::kSucceeded;
     }
     if (args.size() == 3 && option == QLatin1String("--aviso"))

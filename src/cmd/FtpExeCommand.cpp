@@ -3,8 +3,8 @@
 #include "cmd/CommandSupport.h"
 #include "cmd/FtpScriptLine.h"
 #include "cmd/FtpUploadPlan.h"
-#include "ftp/FtpUploadCheck.h"
 #include "cmd/ProgressReport.h"
+#include "ftp/FtpUploadCheck.h"
 #include "ftp/cFTP.h"
 #include "util/LineFile.h"
 

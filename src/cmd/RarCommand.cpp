@@ -4,8 +4,8 @@
 #include "cmd/ProgressReport.h"
 #include "cmd/Rar5Writer.h"
 #include "cmd/RarReadAhead.h"
-#include "util/AsyncTask.h"
 #include "cmd/RarReadBack.h"
+#include "util/AsyncTask.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
 

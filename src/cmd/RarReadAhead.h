@@ -32,9 +32,9 @@ struct RarStep {
     Kind kind;
     QString text;            // Error, Output: the line
     bool unreadable = false; // Error: a source was left out because it could not be read
-    QString shown;           // File: the source's path, for the transcript; Error: the entry left out
-    QString stored;          // Folder, File: the name in the archive
-    struct stat st {};       // Folder, File: the fstat of what was opened
+    QString shown;     // File: the source's path, for the transcript; Error: the entry left out
+    QString stored;    // Folder, File: the name in the archive
+    struct stat st {}; // Folder, File: the fstat of what was opened
     // File, named only: the folder holding it and its name there.
     std::shared_ptr<const CommandSupport::Fd> folder;
     QByteArray name;

@@ -336,8 +336,7 @@ void XcopyCopier::tell(const Event& event) {
         if (job.special != 0) {
             context_.error(leftOutText(job.shown, specialReason(job.special)));
             context_.skippedEntries << job.shown;
-        }
-        else if (job.error != 0)
+        } else if (job.error != 0)
             fail(job.shown, describeErrno(job.error));
         else
             landedOne(job.shown, job.dstShown);

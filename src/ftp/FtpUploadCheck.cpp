@@ -102,11 +102,10 @@ FtpUploadCheck FtpUploadCheck::of(cFTP& ftp, const QString& local, const QString
     QList<Reply> replies;
     // SFTP has no FTP commands to send: the size comes from the folder's listing, and there
     // is no checksum to ask for. SIZE counts the bytes of a binary transfer only.
-    if (!ftp.IsSftp() &&
-        !ftp.QueryFTPFile(remote,
-                          {QByteArrayLiteral("*FEAT"), QByteArrayLiteral("TYPE I"),
-                           QByteArrayLiteral("*SIZE %1")},
-                          &replies)) {
+    if (!ftp.IsSftp() && !ftp.QueryFTPFile(remote,
+                                           {QByteArrayLiteral("*FEAT"), QByteArrayLiteral("TYPE I"),
+                                            QByteArrayLiteral("*SIZE %1")},
+                                           &replies)) {
         check.problem = QStringLiteral("no se pudo preguntar al servidor por el archivo: %1")
                             .arg(ftp.GetLastErrorMessage());
         return check;

@@ -6,8 +6,8 @@
 #include "catalogue/StemOwner.h"
 #include "cmd/CommandInterpreter.h"
 #include "run/EjecutarBck.h"
-#include "run/RunGuard.h"
 #include "run/FailureNotice.h"
+#include "run/RunGuard.h"
 #include "run/RunLock.h"
 #include "util/PathResolver.h"
 

@@ -10,3 +10,5 @@ foreach(name tst_MainCommands tst_MainWindowUse tst_RunStop)
 endforeach()
 # Deleting a definition removes its scheduled tasks from the user's crontab.
 set_tests_properties(tst_EliminaDefinicion PROPERTIES RESOURCE_LOCK user_crontab)
+# Deleting a definition from the window goes through the crontab too.
+set_tests_properties(tst_MainWindowUse PROPERTIES RESOURCE_LOCK user_crontab)

@@ -8,6 +8,8 @@ tarvex_add_test(tst_FrmBckNewSaving SOURCES ${TEST_DIR}/tst_FrmBckNewSaving.cpp
   ${TEST_DIR}/EditorDriver.h LIBS tarvex_gui)
 set_target_properties(tst_FrmBckNewSaving PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
 add_dependencies(tst_FrmBckNewSaving tarvex-cmd)
+# Saving a scheduled definition registers its tasks in the user's crontab.
+set_tests_properties(tst_FrmBckNewSaving PROPERTIES RESOURCE_LOCK user_crontab)
 
 # End to end through the editor's window: save, run now, see the outcome in the list. Runs
 # tarvex-cmd from the program's folder like the program itself.

@@ -84,6 +84,8 @@ private slots:
     void datosvalidos();
     void impossibleTimes_data();
     void impossibleTimes();
+    void relativeDestinations_data();
+    void relativeDestinations();
 
 private:
     TestHome home_;
@@ -547,8 +549,7 @@ void tst_FrmBckNew::datosvalidos_data() {
     QTest::newRow("FTP, password missing")
         << ftp << texts({"s", "u", "", ""}) << false << false << password << info;
     QTest::newRow("SFTP, no password: the user's SSH key logs in")
-        << ftp << texts({"sftp://copias.ejemplo", "u", "", ""}) << false << false << QString()
-        << 0;
+        << ftp << texts({"sftp://copias.ejemplo", "u", "", ""}) << false << false << QString() << 0;
     QTest::newRow("FTP, blanks pass every field")
         << ftp << texts({" ", " ", " ", ""}) << false << false << QString() << 0;
     QTest::newRow("FTP, password and account missing: password only")
@@ -655,6 +656,34 @@ void tst_FrmBckNew::impossibleTimes() {
                          .arg(time, caption));
     QCOMPARE(m.title, QStringLiteral("Aviso al Operador"));
     QCOMPARE(m.icon, Operator::Icon::Warning);
+}
+
+void tst_FrmBckNew::relativeDestinations_data() {
+    QTest::addColumn<QString>("destino");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("an option-like word") << "-x" << true;
+    QTest::newRow("a bare folder name") << "copias" << true;
+    QTest::newRow("a relative path") << "copias/hoy/" << true;
+    QTest::newRow("absolute") << "/media/respaldo/" << false;
+    QTest::newRow("home") << "~/copias/" << false;
+    QTest::newRow("a drive letter") << "D:\\copias\\" << false;
+    QTest::newRow("empty, as before") << "" << false;
+}
+
+// A destination that is not a whole path would be taken from Datos, where the script runs.
+void tst_FrmBckNew::relativeDestinations() {
+    QFETCH(QString, destino);
+    QFETCH(bool, refused);
+    FrmBckNew e;
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    field(&e, "DIRECTORIO_DESTINO")->setText(destino);
+    QCOMPARE(e.Datosvalidos(), !refused);
+    QCOMPARE(operator_.messages().size(), refused ? 1 : 0);
+    if (refused)
+        QVERIFY2(
+            operator_.messages().first().text.contains(QStringLiteral("no es una ruta completa")),
+            qPrintable(operator_.messages().first().text));
 }
 
 QTEST_MAIN(tst_FrmBckNew)

@@ -15,3 +15,5 @@ set_target_properties(copiar_child PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_B
 add_dependencies(copiar_child tarvex-cmd)
 tarvex_add_test(tst_CopiarKill SOURCES ${TEST_DIR}/tst_CopiarKill.cpp LIBS tarvex_core)
 add_dependencies(tst_CopiarKill copiar_child)
+# Its generations run task scripts, which rewrite the crontab.
+set_tests_properties(tst_CopiarKill PROPERTIES RESOURCE_LOCK user_crontab)

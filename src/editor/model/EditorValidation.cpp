@@ -5,6 +5,7 @@
 #include "script/TaskSchedule.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -63,6 +64,21 @@ QString timeProblem(const EditorState& s) {
     return {};
 }
 
+// A folder destination is taken from the folder the script runs in, Datos, unless it is
+// absolute: "-x" or "copias" would fill a folder inside the program's own data.
+QString destinationProblem(const EditorState& s) {
+    if (s.kind == EditorState::Kind::Ftp)
+        return {};
+    const QString destino = s.text(EditorState::kDestino).trimmed();
+    static const QRegularExpression absolute(QStringLiteral(R"(^(/|~|\\\\|[A-Za-z]:[\\/]))"));
+    if (destino.isEmpty() || absolute.match(destino).hasMatch())
+        return {};
+    return QStringLiteral("El destino \"%1\" no es una ruta completa. Escriba la carpeta desde la "
+                          "raíz, por ejemplo /media/respaldo/copias/, o elíjala con el botón "
+                          "\"...\".")
+        .arg(destino);
+}
+
 } // namespace
 
 EditorValidation::Problem EditorValidation::check(const EditorState& s) {
@@ -83,6 +99,8 @@ EditorValidation::Problem EditorValidation::check(const EditorState& s) {
         return {QStringLiteral("Debe indicar la cuenta de email donde se enviaran los informes!!!"),
                 Operator::Icon::Warning};
     if (const QString problem = timeProblem(s); !problem.isEmpty())
+        return {problem, Operator::Icon::Warning};
+    if (const QString problem = destinationProblem(s); !problem.isEmpty())
         return {problem, Operator::Icon::Warning};
     return {};
 }
