@@ -10,6 +10,17 @@ std::function<bool()>& probe() {
     return replaced;
 }
 
+// A daemon that was stopped stays listed until its parent collects it, which a container's
+// first process may never do; it runs nothing.
+bool isZombie(const QString& processFolder) {
+    QFile stat(processFolder + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
 bool lookAtProcesses() {
     const QDir proc(QStringLiteral("/proc"));
     for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -21,7 +32,7 @@ bool lookAtProcesses() {
         if (!comm.open(QIODevice::ReadOnly))
             continue;
         const QByteArray name = comm.readAll().trimmed();
-        if (name == "cron" || name == "crond")
+        if ((name == "cron" || name == "crond") && !isZombie(proc.filePath(entry)))
             return true;
     }
     return false;

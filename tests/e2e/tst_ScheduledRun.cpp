@@ -18,7 +18,9 @@ namespace {
 
 bool cronRunning() {
     QProcess p;
-    p.start(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("cron")});
+    // A stopped daemon nobody collected is listed, but runs nothing.
+    p.start(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("-r"),
+                                      QStringLiteral("R,S,D"), QStringLiteral("cron")});
     p.waitForFinished();
     return p.exitCode() == 0;
 }

@@ -30,7 +30,8 @@ QByteArray shellWord(const QByteArray& bytes) {
 
 bool cronRunning() {
     return QProcess::execute(QStringLiteral("pgrep"),
-                             {QStringLiteral("-x"), QStringLiteral("cron")}) == 0;
+                             {QStringLiteral("-x"), QStringLiteral("-r"), QStringLiteral("R,S,D"),
+                              QStringLiteral("cron")}) == 0;
 }
 
 } // namespace

@@ -201,7 +201,8 @@ void tst_CatchUp::cronDaemonRunsTheCatchUpAtStart() {
     if (::geteuid() != 0)
         QSKIP("starting cron as at boot needs root");
     if (QProcess::execute(QStringLiteral("pgrep"),
-                          {QStringLiteral("-x"), QStringLiteral("cron")}) == 0)
+                          {QStringLiteral("-x"), QStringLiteral("-r"), QStringLiteral("R,S,D"),
+                           QStringLiteral("cron")}) == 0)
         QSKIP("a cron daemon already runs here; it is not restarted");
     QVERIFY(CrontabGuard::put(saved_));
     ageRunLog(kOverdue);
