@@ -8,6 +8,7 @@
 #include "util/CloudFolderSource.h"
 #include "util/ControlArray.h"
 #include "util/FormUtilidades.h"
+#include "util/ListedName.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -163,16 +164,19 @@ void FrmBck::keepChosenDefinition() {
     // A refill empties the list first, which leaves no current row: that is not a choice.
     connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (current)
-            chosen_ = current->text(0);
+            chosen_ = ListedName::of(current);
     });
     // Rows join the list all at once or, in a background fill, as they are read.
     connect(list->model(), &QAbstractItemModel::rowsInserted, this, [this, list] {
         if (chosen_.isEmpty() || !list->selectedItems().isEmpty())
             return;
-        const QList<QTreeWidgetItem*> found =
-            list->findItems(chosen_, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-        if (!found.isEmpty())
-            list->setCurrentItem(found.first());
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            if (ListedName::of(item) == chosen_) {
+                list->setCurrentItem(item);
+                return;
+            }
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "run/RegisteredTasks.h"
 #include "run/RunAttention.h"
 #include "util/Clock.h"
+#include "util/ListedName.h"
 
 #include <QBrush>
 #include <QHeaderView>
@@ -97,6 +98,7 @@ public:
         for (const DefinitionListing::Row& row : rows) {
             auto* item = new DefinitionItem(
                 QStringList{row.nombre, row.destino, row.ultimaEjecucion, row.estado});
+            ListedName::keep(item, row.exacto);
             item->setIcon(0, pictures_[int(row.kind)]);
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             markAttention(item, judge_.of(RunAttention::Facts::of(row, tasks_)), warning_,

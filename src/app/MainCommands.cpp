@@ -15,6 +15,7 @@
 #include "run/EjecutarBck.h"
 #include "run/SelectionSize.h"
 #include "util/AsyncTask.h"
+#include "util/ListedName.h"
 #include "util/Operator.h"
 #include "util/PathResolver.h"
 
@@ -59,7 +60,7 @@ bool MainCommands::selected(const QString& title, QString* nombre) const {
         tell(QStringLiteral("Debe seleccionar una definición"), title, Operator::Icon::Information);
         return false;
     }
-    *nombre = entry->text(0);
+    *nombre = ListedName::of(entry);
     return true;
 }
 
@@ -172,7 +173,7 @@ void MainCommands::CopiarEstruc() {
              QStringLiteral("Aviso al operador!!!"), Operator::Icon::Critical);
         return;
     }
-    CopiaDefinicion(entry->text(0));
+    CopiaDefinicion(ListedName::of(entry));
     window_.InicializaPantalla();
 }
 
@@ -228,7 +229,7 @@ void MainCommands::popup(const QPoint& globalPos) {
     if (!entry)
         return;
     if (answer.compare(QLatin1String("Ejecutar"), Qt::CaseInsensitive) == 0)
-        Ejecutar(entry->text(0)); // unlike "BackUp", without a question
+        Ejecutar(ListedName::of(entry)); // unlike "BackUp", without a question
     else if (answer.compare(QLatin1String("Eliminar"), Qt::CaseInsensitive) == 0)
         Eliminar();
     else if (answer.compare(QLatin1String("Propiedades"), Qt::CaseInsensitive) == 0)

@@ -2,6 +2,7 @@
 
 #include "app/FrmBck.h"
 #include "run/EnviareMail.h"
+#include "util/ListedName.h"
 
 #include <QLabel>
 #include <QTreeWidget>
@@ -10,7 +11,7 @@ void sendSelectedReport(FrmBck& window) {
     const QList<QTreeWidgetItem*> selected = window.list()->selectedItems();
     if (selected.isEmpty())
         return;
-    const QString nombre = selected.first()->text(0);
+    const QString nombre = ListedName::of(selected.first());
     // A report that went out says so where runs say how they ended; a failure has had its box.
     if (EnviareMail(nombre, QString()))
         window.statusLabel()->setText(

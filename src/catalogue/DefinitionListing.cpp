@@ -219,7 +219,10 @@ bool readHeader(Fields& fields, Row* row) {
         if (KeyedLine::has(line, kNombre)) {
             if (named)
                 continue;
-            row->nombre = KeyedLine::strip(line, kNombre).trimmed();
+            const QString stored = KeyedLine::strip(line, kNombre);
+            row->nombre = stored.trimmed();
+            if (row->nombre.size() != stored.size())
+                row->exacto = stored;
             named = true;
         } else if (KeyedLine::has(line, kDestino) && !destined) {
             row->destino = KeyedLine::strip(line, kDestino).trimmed();
@@ -415,9 +418,13 @@ public:
         Row row;
         if (!readHeader(fields, &row))
             return std::nullopt;
+        // A name with blanks at either end is this file's own only when the file carries the
+        // blanks too; else the trimmed name is the one meant, as it always was.
+        if (!row.exacto.isEmpty() && find(DefinitionFiles(row.exacto).headerName()) != header)
+            row.exacto.clear();
         // The kind and the schedule come from the header of the name read, which is usually
         // this very file; then its lines already read serve, else that other header is read.
-        const DefinitionFiles files(row.nombre);
+        const DefinitionFiles files(row.storedName());
         const int other = find(files.headerName());
         std::optional<Fields> otherFields;
         const std::vector<char>* sourceBytes = &bytes;

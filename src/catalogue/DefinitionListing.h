@@ -21,7 +21,11 @@ namespace DefinitionListing {
 enum class Kind { Folder, GoogleDrive, Dropbox, Ftp };
 
 struct Row {
-    QString nombre;
+    QString nombre; // as the list shows it, without blanks at either end
+    // The name exactly as the header stores it, when it has blanks at either end and this
+    // header file is that very name's own (an old twin such as "Copia " beside "Copia");
+    // else empty, and `nombre` is the stored name.
+    QString exacto;
     QString destino;
     QString ultimaEjecucion;
     QString estado;
@@ -40,8 +44,10 @@ struct Row {
     // Entries the last good run left out, not being files (LastGoodRun); read only when the
     // status says the last run was good.
     QStringList skipped;
+    // The name every command must be given for this row.
+    const QString& storedName() const { return exacto.isEmpty() ? nombre : exacto; }
     bool operator==(const Row& other) const {
-        return nombre == other.nombre && destino == other.destino &&
+        return nombre == other.nombre && exacto == other.exacto && destino == other.destino &&
                ultimaEjecucion == other.ultimaEjecucion && estado == other.estado &&
                kind == other.kind &&
                (schedule && other.schedule ? *schedule == *other.schedule

@@ -25,7 +25,12 @@ bool abrirNueva(QWidget* parent) {
 }
 
 bool ValidaCampo(QLineEdit* campo) {
-    const QString nombre = campo->text().trimmed();
+    // The name as typed when a definition has exactly that name (an old one with blanks at
+    // either end, chosen in the list); else without the blanks, as it is usually meant.
+    QString nombre = campo->text();
+    if (nombre.trimmed().size() != nombre.size() &&
+        !ExisteArchivo(DefinitionFiles(nombre).header()))
+        nombre = nombre.trimmed();
     if (nombre.isEmpty()) {
         aviso(QStringLiteral("Debe informar el campo"));
         return false;

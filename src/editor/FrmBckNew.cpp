@@ -291,6 +291,10 @@ void FrmBckNew::Asignar_Datos(const QString& nombre) {
     }
     if (HeaderLoading::applyHeader(s, fields).ftpChosen)
         panel_->newSession();
+    // An old definition stored with blanks at either end keeps them in the field: trimmed,
+    // saving would overwrite a twin without them. With them, saving asks for another name.
+    if (nombre != nombre.trimmed() && s.text(EditorState::kNombre) == nombre.trimmed())
+        s.setText(EditorState::kNombre, nombre);
     if (readFields(DefinitionFiles(nombre).selection(), &fields) == StepOutcome::Aborted) {
         setForms(s);
         return;

@@ -19,7 +19,7 @@ QString field(QString text) {
 } // namespace
 
 QString CatalogueList::line(const DefinitionListing::Row& row, const RunAttention& attention) {
-    return QStringList{field(row.nombre), field(row.destino), field(row.ultimaEjecucion),
+    return QStringList{field(row.storedName()), field(row.destino), field(row.ultimaEjecucion),
                        field(row.estado), field(attention.reasons.join(QStringLiteral("; ")))}
         .join(QLatin1Char('\t'));
 }

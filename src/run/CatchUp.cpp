@@ -42,9 +42,9 @@ int CatchUp::run() {
     int status = 0;
     for (const DefinitionListing::Row& row : DefinitionListing::read()) {
         RunAttention::Facts facts = RunAttention::Facts::of(row);
-        if (!judge.missedDue(facts).isValid() || !CatchUpSetting::read(row.nombre))
+        if (!judge.missedDue(facts).isValid() || !CatchUpSetting::read(row.storedName()))
             continue;
-        const DefinitionFiles files(row.nombre);
+        const DefinitionFiles files(row.storedName());
         RunLock lock(files);
         if (!lock.tryTake())
             continue;
@@ -54,14 +54,14 @@ int CatchUp::run() {
             continue;
         // Not a failure: the next check tries again, and the list says why it waits. Nothing
         // is printed, or cron would mail the operator every quarter of an hour.
-        const QString why = DestinationReach::whyNot(Definicion::load(row.nombre));
-        WaitingNote::write(row.nombre, why);
+        const QString why = DestinationReach::whyNot(Definicion::load(row.storedName()));
+        WaitingNote::write(row.storedName(), why);
         if (!why.isEmpty())
             continue;
-        announce(row.nombre, due);
+        announce(row.storedName(), due);
         if (runUnwatched(files) != 0) {
             status = 1;
-            FailureNotice::runFailed(row.nombre);
+            FailureNotice::runFailed(row.storedName());
         }
     }
     FailureNotice::quietDefinitions(DefinitionListing::read(), Clock::current().now());

@@ -46,12 +46,12 @@ bool quiet(const DefinitionListing::Row& row, const QDateTime& now) {
 
 void quietDefinitions(const QList<DefinitionListing::Row>& rows, const QDateTime& now) {
     for (const DefinitionListing::Row& row : rows) {
-        const DefinitionFiles files(row.nombre);
+        const DefinitionFiles files(row.storedName());
         if (!quiet(row, now) || toldToday(files, now))
             continue;
         const bool shown = DesktopNotice::announce(
             QStringLiteral("La copia \"%1\" lleva %2 días sin hacerse")
-                .arg(row.nombre)
+                .arg(row.storedName())
                 .arg(kQuietDays),
             QStringLiteral("Está programada, pero no hay ninguna copia correcta desde hace más de "
                            "%1 días. Abra tarvex para ver por qué.")

@@ -90,7 +90,7 @@ QDateTime RunAttention::Judge::lastDue(const TaskSchedule& schedule) {
 RunAttention::Facts RunAttention::Facts::of(const DefinitionListing::Row& row,
                                             const RegisteredTasks* tasks) {
     Facts facts;
-    facts.nombre = row.nombre;
+    facts.nombre = row.storedName();
     facts.estado = row.estado;
     facts.lastRun = row.lastRun;
     facts.savedAt = row.savedAt;
@@ -101,10 +101,10 @@ RunAttention::Facts RunAttention::Facts::of(const DefinitionListing::Row& row,
         facts.schedule = TaskSchedule::from(*row.schedule);
     // Only a scheduled definition can have a missed run waiting.
     if (facts.schedule.daily || !facts.schedule.days.isEmpty())
-        facts.waitingFor = WaitingNote::read(row.nombre);
+        facts.waitingFor = WaitingNote::read(row.storedName());
     // A row without a header read has nothing to register.
     facts.tasksMissing =
-        tasks && row.schedule && tasks->missing(DefinitionFiles(row.nombre), facts.schedule);
+        tasks && row.schedule && tasks->missing(DefinitionFiles(row.storedName()), facts.schedule);
     return facts;
 }
 

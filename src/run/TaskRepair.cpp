@@ -12,20 +12,20 @@ int TaskRepair::run() {
     for (const DefinitionListing::Row& row : DefinitionListing::read()) {
         if (!row.schedule)
             continue;
-        const DefinitionFiles files(row.nombre);
+        const DefinitionFiles files(row.storedName());
         const TaskSchedule schedule = TaskSchedule::from(*row.schedule);
         if (!tasks.missing(files, schedule))
             continue;
         QString error;
         if (RegisteredTasks::repair(files, schedule, &error)) {
             std::fputs(QStringLiteral("Tareas programadas de \"%1\" registradas de nuevo.\n")
-                           .arg(row.nombre)
+                           .arg(row.storedName())
                            .toLocal8Bit()
                            .constData(),
                        stdout);
         } else {
             std::fputs(QStringLiteral("No se pudieron registrar las tareas de \"%1\": %2\n")
-                           .arg(row.nombre, error)
+                           .arg(row.storedName(), error)
                            .toLocal8Bit()
                            .constData(),
                        stderr);

@@ -1,5 +1,7 @@
 #include "util/ActualizarListaNew.h"
 
+#include "util/ListedName.h"
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -7,7 +9,7 @@
 int ActualizarListaNew(const QString& sTexto, QWidget* cList) {
     if (auto* view = qobject_cast<QTreeWidget*>(cList)) {
         for (int i = 0; i < view->topLevelItemCount(); ++i)
-            if (view->topLevelItem(i)->text(0).compare(sTexto, Qt::CaseInsensitive) == 0)
+            if (ListedName::of(view->topLevelItem(i)).compare(sTexto, Qt::CaseInsensitive) == 0)
                 return i;
         return -1;
     }

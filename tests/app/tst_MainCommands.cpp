@@ -78,6 +78,7 @@ private slots:
     void popupEjecutarRunsWithoutQuestion();
     void popupPropiedadesAndEliminar();
     void popupCancelledDoesNothing();
+    void twinWithBlankIsItsOwnDefinition();
 
 private:
     TestHome* home_ = nullptr;
@@ -388,6 +389,46 @@ void tst_MainCommands::popupCancelledDoesNothing() {
     }
     QVERIFY(op_->calls().isEmpty());
     QCOMPARE(QDir(home_->datos()).entryList(QDir::Files), before);
+}
+
+// An old definition named with a trailing blank beside one without it: the list shows both as
+// "Copia", and every command on the twin's row reaches the twin, never the other one.
+void tst_MainCommands::twinWithBlankIsItsOwnDefinition() {
+    runnable(*home_, QStringLiteral("Copia"));
+    runnable(*home_, QStringLiteral("Copia "));
+    open();
+    QCOMPARE(names(window()), QStringList({QStringLiteral("Copia"), QStringLiteral("Copia")}));
+    QTreeWidgetItem* twin = nullptr;
+    for (int i = 0; i < 2; ++i)
+        if (window().list()->topLevelItem(i)->data(0, Qt::UserRole) == QStringLiteral("Copia "))
+            twin = window().list()->topLevelItem(i);
+    QVERIFY(twin);
+    const auto chooseTwin = [&] {
+        QTest::mouseClick(window().list()->viewport(), Qt::LeftButton, {},
+                          window().list()->visualItemRect(twin).center());
+    };
+    chooseTwin();
+    {
+        EditorWatch editor;
+        clickToolbar(window(), Editar);
+        QVERIFY(editor.opened);
+        QCOMPARE(editor.name, QStringLiteral("Copia "));
+    }
+    op_->queueAnswer(Operator::Yes);
+    clickToolbar(window(), BackUp);
+    QVERIFY(runLog(*home_, QStringLiteral("Copia ")).contains("ESTADO:CORRECTO. 2 Archivos."));
+    QVERIFY(runLog(*home_, QStringLiteral("Copia")).isEmpty());
+
+    // The refill after the run keeps the twin chosen.
+    twin = window().list()->currentItem();
+    QVERIFY(twin);
+    QCOMPARE(twin->data(0, Qt::UserRole).toString(), QStringLiteral("Copia "));
+    op_->queueAnswer(Operator::Yes);
+    clickToolbar(window(), Eliminar);
+    QVERIFY(!QFile::exists(home_->file(QStringLiteral("Datos/Copia _CAB.txt"))));
+    QVERIFY(QFile::exists(home_->file(QStringLiteral("Datos/Copia_CAB.txt"))));
+    QCOMPARE(names(window()), QStringList{QStringLiteral("Copia")});
+    QVERIFY(!window().list()->topLevelItem(0)->data(0, Qt::UserRole).isValid());
 }
 
 QTEST_MAIN(tst_MainCommands)

@@ -63,6 +63,7 @@ private slots:
     void kindPrecedence();
     void nameFromContentNotFileName();
     void destinationTrimmedAndReadingStops();
+    void twinWithBlankKeepsItsStoredName();
     void destinationBeforeName();
     void runLog_data();
     void runLog();
@@ -161,10 +162,32 @@ void tst_DefinitionListing::destinationTrimmedAndReadingStops() {
     const QList<Row> rows = DefinitionListing::read();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0].nombre, QStringLiteral("Año Uno"));
+    QVERIFY(rows[0].exacto.isEmpty()); // not the header of "  Año Uno ": the trimmed name
     QCOMPARE(rows[0].destino, QStringLiteral("\\\\srv\\copias"));
     QCOMPARE(rows[1].nombre, QStringLiteral("Bare"));
     QCOMPARE(rows[1].destino, QStringLiteral("F:\\x"));
     QCOMPARE(rows[2].destino, QString());
+}
+
+void tst_DefinitionListing::twinWithBlankKeepsItsStoredName() {
+    TestHome home;
+    home.write(QStringLiteral("Datos/Copia_CAB.txt"),
+               header(QStringLiteral("Copia"), QStringLiteral("D:\\"), "NO", "NO", "NO"));
+    home.write(QStringLiteral("Datos/Copia _CAB.txt"),
+               header(QStringLiteral("Copia "), QStringLiteral("E:\\"), "NO", "SI", "NO"));
+    home.write(QStringLiteral("Datos/Copia _Log.txt"), "ESTADO:del gemelo\r\n");
+    const QList<Row> rows = DefinitionListing::read();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].nombre, QStringLiteral("Copia"));
+    QCOMPARE(rows[1].nombre, QStringLiteral("Copia"));
+    const Row& twin = rows[0].exacto.isEmpty() ? rows[1] : rows[0];
+    const Row& plain = rows[0].exacto.isEmpty() ? rows[0] : rows[1];
+    QCOMPARE(twin.storedName(), QStringLiteral("Copia "));
+    QCOMPARE(twin.estado, QStringLiteral("del gemelo"));
+    QCOMPARE(int(twin.kind), int(Kind::Dropbox));
+    QCOMPARE(plain.storedName(), QStringLiteral("Copia"));
+    QCOMPARE(plain.estado, QString());
+    QCOMPARE(int(plain.kind), int(Kind::Folder));
 }
 
 void tst_DefinitionListing::destinationBeforeName() {
