@@ -8,25 +8,39 @@
 #include <functional>
 #include <vector>
 
-// Checks what XCOPY wrote, once the copy is done: every copied file must have its original's
-// size and modification time, and, when the definition asks for it (verifyContent), the same
-// bytes. A mismatch fails the command and names the file, so the run is not reported as a
-// good backup. Kept apart from the copy, which only lists what it copied.
+// Checks what XCOPY wrote: every copied file must have its original's size and modification
+// time, and, when the definition asks for it (verifyContent), the same bytes. Each file is
+// checked by the worker that copied it, as soon as it has landed; what was found is told once
+// the copy is over, where a mismatch fails the command and names the file, so the run is not
+// reported as a good backup.
 class CopyVerifier {
 public:
     struct Copied {
         QString source;      // the original, as the copy read it
         QString destination; // the file it became
     };
+    struct Checked {
+        QString source;
+        QString destination;
+        QString mismatch; // empty when the copy matched its original
+        qint64 bytes = 0; // the copy's size
+    };
 
-    // The absolute path of `name` in the folder open as `dirFd`.
-    static QString pathIn(int dirFd, const QByteArray& name);
+    // Checks one copy: `srcFd` is the original, still open as the copy read it, and `target`
+    // the copy in the folder `dstDir`. Fills `mismatch` and `bytes` of `checked`. Safe from
+    // several threads at once, each with its own buffer.
+    static void check(const Copied& names, int srcFd, int dstDir, const QByteArray& target,
+                      bool content, std::vector<char>& buffer, Checked* checked);
 
-    // Checks every file; true when all match. Counts what it checked into the context.
-    static bool verify(const std::vector<Copied>& copied, ScriptContext& context);
+    // Once the copy is over: counts what was checked into the context and names every
+    // mismatch, in the order given. True when all matched.
+    static bool report(const std::vector<Checked>& checked, ScriptContext& context);
 
-    // For tests: runs between the copy and the check, to change a file there.
-    static void setBeforeCheckForTests(std::function<void(const std::vector<Copied>&)> hook);
+    // For tests: runs between the copy of a file and its check, to change a file there, with
+    // a path that reaches the copy now (its folder may still be under a temporary name). It
+    // may run on several threads at once.
+    static void
+    setBeforeCheckForTests(std::function<void(const Copied&, const QString& copyNow)> hook);
     // For the benchmark that weighs the check against the copy alone: no check at all.
     static void skipForBenchmarks(bool skip);
 };

@@ -209,13 +209,9 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context) {
         }
         copier.copyTree(srcDir.get(), st, source.folder, source.pattern, dstDir.get(), dstShown);
     }
-    // Here the copy is over and copier.landed() lists every (source, destination) file.
+    // Here the copy is over and copier.landed() lists every file, checked as it landed.
     const bool landed = destinationStillThere(destination, dstStat, context);
     if (context.output)
         context.output(QStringLiteral("%1 archivo(s) copiado(s)").arg(copier.copied()));
-    std::vector<CopyVerifier::Copied> copied;
-    copied.reserve(copier.landed().size());
-    for (const XcopyCopiedFile& file : copier.landed())
-        copied.push_back({file.source, file.destination});
-    return landed && CopyVerifier::verify(copied, context) && !copier.failed();
+    return landed && CopyVerifier::report(copier.landed(), context) && !copier.failed();
 }

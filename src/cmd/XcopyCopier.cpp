@@ -86,8 +86,10 @@ struct XcopyCopier::Job {
     QByteArray target;
     QString shown;
     QString dstShown;
-    int error = 0;        // the errno of a failed open or copy
-    unsigned special = 0; // the st_mode of what stood there instead of a file
+    bool ownFolder = false; // the destination folder is still under its temporary name
+    int error = 0;          // the errno of a failed open or copy
+    unsigned special = 0;   // the st_mode of what stood there instead of a file
+    CopyVerifier::Checked checked;
 };
 
 // What the walk did, in its order: a line to tell, a file copied, a folder entered or left.
@@ -100,14 +102,25 @@ struct XcopyCopier::Event {
     SharedFd parent;               // FolderEnd: the destination folder holding it,
     SharedFd folder;               // the folder itself,
     QByteArray target;             // its name in the parent,
+    QByteArray made;               // the temporary name it was made under, if it is new,
+    QString shown;                 // its source, as the operator is told of it,
     struct timespec times[2] = {}; // the source's times,
     bool existed = false;          // and whether it was there before this copy
+};
+
+// A stretch of the walk: its files, what it found, in order, and how many folders' handles
+// wait for its telling.
+struct XcopyCopier::Batch {
+    std::vector<Job> jobs;
+    std::vector<Event> events;
+    std::size_t folders = 0;
+    std::unique_ptr<AsyncTask::Background> copy;
 };
 
 XcopyCopier::XcopyCopier(ScriptContext& context, const XcopyOptions& options,
                          const struct stat& destinationRoot, int workers)
     : context_(context), options_(options), destRoot_(destinationRoot),
-      workers_(std::max(1, workers)) {}
+      workers_(std::max(1, workers)), walking_(std::make_unique<Batch>()) {}
 
 XcopyCopier::~XcopyCopier() = default;
 
@@ -123,7 +136,7 @@ void XcopyCopier::failLater(const QString& shown, const QString& reason) {
 void XcopyCopier::message(const QString& text, bool failure) {
     Event event{failure ? Event::Failure : Event::Message};
     event.text = text;
-    events_.push_back(std::move(event));
+    walking_->events.push_back(std::move(event));
 }
 
 // Left out on purpose: named, so the transcript tells what the copy lacks, but the run
@@ -145,6 +158,7 @@ void XcopyCopier::copyTree(int srcDir, const struct stat& st, const QString& sho
     ancestors_.insert(qMakePair(st.st_dev, st.st_ino));
     copyFolder(src, shown, pattern, dst, dstShown, true);
     flush();
+    finishCopying();
     src->release();
     dst->release();
 }
@@ -159,6 +173,8 @@ void XcopyCopier::copyFolder(const SharedFd& srcDir, const QString& shown, const
     }
     const bool matchAll = pattern == QLatin1String("*") || pattern == QLatin1String("*.*");
     XcopyDestinationNames names(dstDir->get(), dstExisted);
+    // A folder made by this copy, still under its temporary name: only this copy writes there.
+    const bool ownFolder = !dstExisted;
     for (const SourceEntry& entry : entries) {
         unsigned char type = entry.type;
         const bool matches =
@@ -195,14 +211,16 @@ void XcopyCopier::copyFolder(const SharedFd& srcDir, const QString& shown, const
             leftOutSpecial(childShown(shown, entry.name), st.st_mode);
             continue;
         }
-        addFile(srcDir, entry.name, shown, dstDir, names.targetFor(entry.name), dstShown);
+        addFile(srcDir, entry.name, shown, dstDir, names.targetFor(entry.name), dstShown,
+                ownFolder);
     }
 }
 
 void XcopyCopier::addFile(const SharedFd& srcDir, const QByteArray& name, const QString& shown,
-                          const SharedFd& dstDir, const QByteArray& target,
-                          const QString& dstShown) {
+                          const SharedFd& dstDir, const QByteArray& target, const QString& dstShown,
+                          bool ownFolder) {
     Job job;
+    job.ownFolder = ownFolder;
     job.srcDir = srcDir;
     job.dstDir = dstDir;
     job.name = name;
@@ -210,9 +228,9 @@ void XcopyCopier::addFile(const SharedFd& srcDir, const QByteArray& name, const 
     job.shown = childShown(shown, name);
     job.dstShown = childShown(dstShown, target);
     Event event{Event::File};
-    event.job = jobs_.size();
-    jobs_.push_back(std::move(job));
-    events_.push_back(std::move(event));
+    event.job = walking_->jobs.size();
+    walking_->jobs.push_back(std::move(job));
+    walking_->events.push_back(std::move(event));
     flushIfFull();
 }
 
@@ -241,25 +259,38 @@ void XcopyCopier::copySubfolder(const SharedFd& srcDir, const QByteArray& name,
     }
 
     const QByteArray target = names.targetFor(name);
+    // A folder that is not there yet is made under a temporary name and takes its own once it
+    // is whole, when it is told: a copy cut short leaves no half file under a name of the
+    // backup, and the files inside need no temporary names of their own.
     bool existed = false;
-    if (::mkdirat(dstDir->get(), target.constData(), (st.st_mode & 07777) | S_IRWXU) != 0) {
-        struct stat there;
-        if (errno != EEXIST || ::fstatat(dstDir->get(), target.constData(), &there, 0) != 0 ||
-            !S_ISDIR(there.st_mode)) {
-            failHere(errno == EEXIST ? QStringLiteral("en el destino hay un archivo con el "
-                                                      "nombre de esta carpeta")
-                                     : describeErrno(errno));
+    QByteArray made;
+    struct stat there;
+    if (::fstatat(dstDir->get(), target.constData(), &there, 0) == 0) {
+        if (!S_ISDIR(there.st_mode)) {
+            failHere(QStringLiteral("en el destino hay un archivo con el nombre de esta carpeta"));
             return;
         }
         existed = true;
-    }
-    auto out = std::make_shared<Fd>(
-        ::openat(dstDir->get(), target.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!out->valid()) {
+    } else if (errno != ENOENT) {
         failHere(describeErrno(errno));
         return;
+    } else {
+        made = XcopyFileCopy::temporaryName();
+        if (::mkdirat(dstDir->get(), made.constData(), (st.st_mode & 07777) | S_IRWXU) != 0) {
+            failHere(describeErrno(errno));
+            return;
+        }
     }
-    events_.push_back(Event(Event::FolderBegin));
+    const QByteArray& opened = existed ? target : made;
+    auto out = std::make_shared<Fd>(
+        ::openat(dstDir->get(), opened.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!out->valid()) {
+        failHere(describeErrno(errno));
+        if (!existed)
+            ::unlinkat(dstDir->get(), made.constData(), AT_REMOVEDIR);
+        return;
+    }
+    walking_->events.push_back(Event(Event::FolderBegin));
     ancestors_.insert(id);
     copyFolder(sub, entryShown, pattern, out, childShown(dstShown, target), existed);
     ancestors_.remove(id);
@@ -267,45 +298,69 @@ void XcopyCopier::copySubfolder(const SharedFd& srcDir, const QByteArray& name,
     end.parent = dstDir;
     end.folder = std::move(out);
     end.target = target;
+    end.made = made;
+    end.shown = entryShown;
     end.times[0] = st.st_atim;
     end.times[1] = st.st_mtim;
     end.existed = existed;
-    events_.push_back(std::move(end));
-    ++foldersPending_;
+    walking_->events.push_back(std::move(end));
+    ++walking_->folders;
     flushIfFull();
 }
 
 void XcopyCopier::flushIfFull() {
-    if (jobs_.size() >= batchFiles || foldersPending_ >= batchFolders)
+    if (walking_->jobs.size() >= batchFiles || walking_->folders >= batchFolders)
         flush();
 }
 
+// The stretch walked so far goes to the workers, and the walk goes on while they copy it;
+// the stretch before it is told first, once copied. One worker copies on this thread.
 void XcopyCopier::flush() {
-    runJobs();
-    for (const Event& event : events_)
-        tell(event);
-    events_.clear();
-    jobs_.clear();
-    foldersPending_ = 0;
+    finishCopying();
+    copying_ = std::move(walking_);
+    walking_ = std::make_unique<Batch>();
+    Batch* batch = copying_.get();
+    if (workers_ > 1 && !batch->jobs.empty())
+        batch->copy =
+            std::make_unique<AsyncTask::Background>([this, batch] { runJobs(batch->jobs); });
+    else
+        runJobs(batch->jobs);
 }
 
-void XcopyCopier::runJobs() {
-    const std::size_t count = jobs_.size();
+void XcopyCopier::finishCopying() {
+    if (!copying_)
+        return;
+    if (copying_->copy)
+        copying_->copy->wait();
+    for (const Event& event : copying_->events)
+        tell(event, copying_->jobs);
+    copying_.reset();
+}
+
+void XcopyCopier::runJobs(std::vector<Job>& jobs) const {
+    const std::size_t count = jobs.size();
     if (count == 0)
         return;
     const int workers = int(std::min<std::size_t>(std::size_t(workers_), count));
-    // Small runs of neighbouring files per claim: each worker mostly writes in a folder of
-    // its own, instead of both queueing for the same folder's lock.
-    const std::size_t run = std::clamp<std::size_t>(count / (std::size_t(workers) * 8), 1, 64);
+    // Each claim is a run of files of one destination folder, so the workers seldom write in
+    // the same folder at once: there they would queue for the folder's lock at every create
+    // and rename. A large folder is shared in several runs.
+    const std::size_t longest = std::clamp<std::size_t>(count / (std::size_t(workers) * 8), 1, 256);
+    std::vector<std::size_t> runs{0};
+    for (std::size_t i = 1; i < count; ++i)
+        if (jobs[i].dstDir != jobs[i - 1].dstDir || i - runs.back() >= longest)
+            runs.push_back(i);
+    runs.push_back(count);
     std::atomic<std::size_t> next{0};
     AsyncTask::parallel(workers, [&](int) {
         std::vector<char> buffer;
+        std::vector<char> compared;
         for (;;) {
-            const std::size_t from = next.fetch_add(run, std::memory_order_relaxed);
-            if (from >= count)
+            const std::size_t run = next.fetch_add(1, std::memory_order_relaxed);
+            if (run + 1 >= runs.size())
                 return;
-            for (std::size_t i = from; i < std::min(count, from + run); ++i) {
-                Job& job = jobs_[i];
+            for (std::size_t i = runs[run]; i < runs[run + 1]; ++i) {
+                Job& job = jobs[i];
                 // The entry may have been swapped for a FIFO since the walk saw it.
                 const CommandSupport::OpenedFile in =
                     CommandSupport::openToRead(job.srcDir->get(), job.name.constData());
@@ -317,13 +372,16 @@ void XcopyCopier::runJobs() {
                     job.error = ECANCELED; // "Detener": the files not yet begun stay uncopied
                 else
                     job.error = XcopyFileCopy::land(in.fd.get(), in.st, job.dstDir->get(),
-                                                    job.target, buffer);
+                                                    job.target, job.ownFolder, buffer);
+                if (job.error == 0 && job.special == 0)
+                    CopyVerifier::check({job.shown, job.dstShown}, in.fd.get(), job.dstDir->get(),
+                                        job.target, context_.verifyContent, compared, &job.checked);
             }
         }
     });
 }
 
-void XcopyCopier::tell(const Event& event) {
+void XcopyCopier::tell(const Event& event, std::vector<Job>& jobs) {
     switch (event.kind) {
     case Event::Failure:
         ++failures_;
@@ -332,14 +390,14 @@ void XcopyCopier::tell(const Event& event) {
         context_.error(event.text);
         return;
     case Event::File: {
-        const Job& job = jobs_[event.job];
+        Job& job = jobs[event.job];
         if (job.special != 0) {
             context_.error(leftOutText(job.shown, specialReason(job.special)));
             context_.skippedEntries << job.shown;
         } else if (job.error != 0)
             fail(job.shown, describeErrno(job.error));
         else
-            landedOne(job.shown, job.dstShown);
+            landedOne(std::move(job.checked));
         return;
     }
     case Event::FolderBegin:
@@ -349,9 +407,14 @@ void XcopyCopier::tell(const Event& event) {
         const int below = landedBelow_.back();
         landedBelow_.pop_back();
         if (below == 0 && !options_.emptyFolders && !event.existed) {
-            ::unlinkat(event.parent->get(), event.target.constData(), AT_REMOVEDIR);
+            ::unlinkat(event.parent->get(), event.made.constData(), AT_REMOVEDIR);
             return;
         }
+        // The files inside stay under the hidden name when it cannot take its own: the run
+        // fails, and no previous folder of that name is replaced.
+        if (!event.existed &&
+            !XcopyFileCopy::renameNoReplace(event.parent->get(), event.made, event.target))
+            fail(event.shown, describeErrno(errno));
         // Last, since every file written inside has moved the folder's time.
         ::futimens(event.folder->get(), event.times);
         landedBelow_.back() += below;
@@ -360,8 +423,8 @@ void XcopyCopier::tell(const Event& event) {
     }
 }
 
-void XcopyCopier::landedOne(const QString& shown, const QString& dstShown) {
-    landed_.push_back({shown, dstShown});
+void XcopyCopier::landedOne(CopyVerifier::Checked&& checked) {
+    landed_.push_back(std::move(checked));
     ++landedBelow_.back();
     if (onLanded)
         onLanded(copied());
@@ -371,12 +434,15 @@ bool XcopyCopier::copyOne(int srcFd, const struct stat& st, int dstDir, const QB
                           const QString& shown, const QString& dstShown) {
     std::vector<char> buffer;
     const int error = ProgressReport::file(shown, st.st_size)
-                          ? XcopyFileCopy::land(srcFd, st, dstDir, target, buffer)
+                          ? XcopyFileCopy::land(srcFd, st, dstDir, target, false, buffer)
                           : ECANCELED;
     if (error != 0) {
         fail(shown, describeErrno(error));
         return false;
     }
-    landedOne(shown, childShown(dstShown, target));
+    CopyVerifier::Checked checked;
+    CopyVerifier::check({shown, childShown(dstShown, target)}, srcFd, dstDir, target,
+                        context_.verifyContent, buffer, &checked);
+    landedOne(std::move(checked));
     return true;
 }

@@ -5,6 +5,7 @@
 // told in the order of the walk, as a copy of one file after the other would tell it.
 
 #include "cmd/CommandSupport.h"
+#include "cmd/CopyVerifier.h"
 #include "cmd/ScriptCommand.h"
 
 #include <QByteArray>
@@ -21,12 +22,6 @@
 struct XcopyOptions {
     bool subfolders = false;   // /s or /e
     bool emptyFolders = false; // /e
-};
-
-// One file that landed: its source and its destination, as paths.
-struct XcopyCopiedFile {
-    QString source;
-    QString destination;
 };
 
 class XcopyDestinationNames;
@@ -57,13 +52,14 @@ public:
 
     int copied() const { return int(landed_.size()); }
     bool failed() const { return failures_ > 0; }
-    // Every file that landed, in the order of the walk.
-    const std::vector<XcopyCopiedFile>& landed() const { return landed_; }
+    // Every file that landed, in the order of the walk, with its check.
+    const std::vector<CopyVerifier::Checked>& landed() const { return landed_; }
 
 private:
     using SharedFd = std::shared_ptr<CommandSupport::Fd>;
     struct Job;
     struct Event;
+    struct Batch;
 
     void copyFolder(const SharedFd& srcDir, const QString& shown, const QString& pattern,
                     const SharedFd& dstDir, const QString& dstShown, bool dstExisted);
@@ -71,7 +67,8 @@ private:
                        const QString& pattern, const SharedFd& dstDir, const QString& dstShown,
                        XcopyDestinationNames& names);
     void addFile(const SharedFd& srcDir, const QByteArray& name, const QString& shown,
-                 const SharedFd& dstDir, const QByteArray& target, const QString& dstShown);
+                 const SharedFd& dstDir, const QByteArray& target, const QString& dstShown,
+                 bool ownFolder);
     // A failure or a line found by the walk, told in its place once the copies before it are.
     void failLater(const QString& shown, const QString& reason);
     void message(const QString& text, bool failure);
@@ -79,20 +76,21 @@ private:
     void leftOutSpecial(const QString& shown, unsigned mode);
     void flushIfFull();
     void flush();
-    void runJobs();
-    void tell(const Event& event);
-    void landedOne(const QString& shown, const QString& dstShown);
+    void finishCopying();
+    void runJobs(std::vector<Job>& jobs) const;
+    void tell(const Event& event, std::vector<Job>& jobs);
+    void landedOne(CopyVerifier::Checked&& checked);
 
     ScriptContext& context_;
     XcopyOptions options_;
     struct stat destRoot_;
     int workers_;
     QSet<QPair<dev_t, ino_t>> ancestors_;
-    std::vector<Job> jobs_;
-    std::vector<Event> events_;
-    std::size_t foldersPending_ = 0;
+    // The stretch the walk is adding to, and the one before it, being copied meanwhile.
+    std::unique_ptr<Batch> walking_;
+    std::unique_ptr<Batch> copying_;
     // Per folder being told, the files that landed below it so far (the walk's root first).
     std::vector<int> landedBelow_{0};
-    std::vector<XcopyCopiedFile> landed_;
+    std::vector<CopyVerifier::Checked> landed_;
     int failures_ = 0;
 };

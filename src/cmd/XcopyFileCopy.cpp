@@ -84,17 +84,47 @@ bool transfer(int in, int out, const struct stat& st, std::vector<char>& buffer)
 
 } // namespace
 
+QByteArray XcopyFileCopy::temporaryName() {
+    // Asked once: a call per file showed in the time of a copy of many small files.
+    static const long pid = static_cast<long>(::getpid());
+    char name[64];
+    std::snprintf(name, sizeof name, ".tarvex-%ld-%u.tmp", pid,
+                  counter.fetch_add(1, std::memory_order_relaxed));
+    return QByteArray(name);
+}
+
+bool XcopyFileCopy::renameNoReplace(int dir, const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(dir, from.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot promise it: asked just before, which leaves a moment between.
+    struct stat there;
+    if (::fstatat(dir, to.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(dir, from.constData(), dir, to.constData()) == 0;
+}
+
 // The copy lands under a temporary name and replaces the target in one rename: a failed
 // copy never leaves a half file, nor destroys the previous backup of that file. The rename
-// also replaces a read-only target, which is what /R asks for.
+// also replaces a read-only target, which is what /R asks for. In a folder of the copy's own,
+// still under its temporary name, the file is written under its name at once (a create and a
+// rename cost nearly twice a create): nobody sees the folder before it is whole.
 int XcopyFileCopy::land(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
-                        std::vector<char>& buffer) {
-    char temp[64];
+                        bool ownFolder, std::vector<char>& buffer) {
+    QByteArray temp;
     int out = -1;
-    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-        std::snprintf(temp, sizeof temp, ".tarvex-%ld-%u.tmp", static_cast<long>(::getpid()),
-                      counter.fetch_add(1, std::memory_order_relaxed));
-        out = ::openat(dstDir, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (ownFolder) {
+        temp = target;
+        out = ::openat(dstDir, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                       S_IRUSR | S_IWUSR);
+    }
+    for (int attempt = 0; !ownFolder && attempt < 100 && out < 0; ++attempt) {
+        temp = temporaryName();
+        out = ::openat(dstDir, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                       S_IRUSR | S_IWUSR);
         if (out < 0 && errno != EEXIST)
             break;
     }
@@ -112,12 +142,12 @@ int XcopyFileCopy::land(int srcFd, const struct stat& st, int dstDir, const QByt
         ok = false;
         error = errno;
     }
-    if (ok && ::renameat(dstDir, temp, dstDir, target.constData()) != 0) {
+    if (ok && !ownFolder && ::renameat(dstDir, temp.constData(), dstDir, target.constData()) != 0) {
         ok = false;
         error = errno;
     }
     if (!ok) {
-        ::unlinkat(dstDir, temp, 0);
+        ::unlinkat(dstDir, temp.constData(), 0);
         return error;
     }
     return 0;

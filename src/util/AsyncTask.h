@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -22,7 +23,8 @@
 // steps) and, where the work touches what its owner is about to free, be waited for.
 //
 // parallel(): a short burst of work shared by `workers` threads, the calling one among them,
-// that returns when all are done.
+// that returns when all are done. Background: a burst the caller does not share, waited for
+// later, so the caller can prepare the next one meanwhile.
 namespace AsyncTask {
 
 // What the worker and its owner share.
@@ -113,6 +115,23 @@ template <class Work, class Done> TaskPtr run(QObject* context, Work work, Done 
 // Runs `body(worker)` for worker = 0 .. workers - 1, worker 0 on the calling thread, and
 // returns once every one has returned.
 void parallel(int workers, const std::function<void(int)>& body);
+
+// `body` runs on a thread of its own from construction; wait(), or the destructor, returns
+// once it has returned.
+class Background {
+public:
+    explicit Background(std::function<void()> body) : thread_(std::move(body)) {}
+    ~Background() { wait(); }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+    void wait() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
 
 // How many threads this process can run at once: the CPUs it may use (at least 1).
 int cores();

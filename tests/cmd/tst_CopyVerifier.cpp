@@ -1,5 +1,5 @@
-// XCOPY checks every file it copied against its original once the copy is done: a file
-// changed between the copy and the check fails the command and is named.
+// XCOPY checks every file it copied against its original: a file changed between its copy
+// and its check fails the command and is named.
 #include "cmd/CopyVerifier.h"
 #include "cmd/XcopyCommand.h"
 
@@ -8,6 +8,7 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <sys/stat.h>
 
 class tst_CopyVerifier : public QObject {
@@ -47,17 +48,21 @@ void tst_CopyVerifier::checksEveryCopy() {
 
     const QString copy = destino + QStringLiteral("/sub/b.txt");
     const QString original = origen + QStringLiteral("/sub/b.txt");
-    CopyVerifier::setBeforeCheckForTests([&](const std::vector<CopyVerifier::Copied>& copied) {
-        QCOMPARE(copied.size(), std::size_t(2));
-        if (change == QLatin1String("source grows"))
-            writeFileToTheNanosecond(original, "dos...", 1700000000);
-        else if (change == QLatin1String("copy shrinks"))
-            writeFileToTheNanosecond(copy, "do", 1700000000);
-        else if (change == QLatin1String("copy touched"))
-            writeFileToTheNanosecond(copy, "dos..", 1700000001);
-        else if (change == QLatin1String("copy rewritten"))
-            writeFileToTheNanosecond(copy, "DOS..", 1700000000);
-    });
+    std::atomic<int> checks{0};
+    CopyVerifier::setBeforeCheckForTests(
+        [&](const CopyVerifier::Copied& copied, const QString& copyNow) {
+            ++checks;
+            if (copied.source != original || copied.destination != copy)
+                return;
+            if (change == QLatin1String("source grows"))
+                writeFileToTheNanosecond(original, "dos...", 1700000000);
+            else if (change == QLatin1String("copy shrinks"))
+                writeFileToTheNanosecond(copyNow, "do", 1700000000);
+            else if (change == QLatin1String("copy touched"))
+                writeFileToTheNanosecond(copyNow, "dos..", 1700000001);
+            else if (change == QLatin1String("copy rewritten"))
+                writeFileToTheNanosecond(copyNow, "DOS..", 1700000000);
+        });
 
     CommandRun run(home.root());
     run.context.verifyContent = content;
@@ -65,6 +70,7 @@ void tst_CopyVerifier::checksEveryCopy() {
         {origen, destino, QStringLiteral("/e"), QStringLiteral("/R"), QStringLiteral("/Y")},
         run.context);
     QVERIFY(run.context.verified);
+    QCOMPARE(checks.load(), 2);
     if (reason.isEmpty()) {
         QVERIFY2(ok, qPrintable(run.errors.join(QLatin1Char('\n'))));
         QCOMPARE(run.context.verifiedFiles, 2);

@@ -2,6 +2,7 @@
 #include "cmd/XcopyCommand.h"
 #include "support/TestHome.h"
 
+#include <QDirIterator>
 #include <QTest>
 
 #include <cerrno>
@@ -210,6 +211,75 @@ private slots:
         const auto tree = snapshotTree(home.file(QStringLiteral("destino")));
         for (const QString& name : tree.keys())
             QVERIFY2(!name.contains(QLatin1String(".tarvex-")), qPrintable(name));
+    }
+
+    // A copy cut at any moment (a kill, a crash) leaves its unfinished part under hidden
+    // temporary names: the backup's own names only ever hold whole files.
+    void onlyWholeFilesEverShowUnderTheBackupsNames() {
+        TestHome home;
+        const QString src = home.file(QStringLiteral("origen"));
+        for (int i = 0; i < 3000; ++i)
+            writeFileToTheNanosecond(
+                src + QStringLiteral("/c%1/d%2/f%3.bin").arg(i % 30).arg(i / 30 % 3).arg(i),
+                QByteArray(1 + i * 37 % 20000, char('a' + i % 26)));
+        const QString dest = home.file(QStringLiteral("destino"));
+        int looks = 0;
+        setXcopyFileLandedHook([&](int copied) {
+            if (copied % 700 != 0)
+                return;
+            ++looks;
+            QDirIterator it(dest, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (path.contains(QLatin1String("/.tarvex-")))
+                    continue;
+                QFile copy(path);
+                QFile original(src + QLatin1Char('/') + QDir(dest).relativeFilePath(path));
+                QVERIFY(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+                QVERIFY2(copy.readAll() == original.readAll(), qPrintable(path));
+            }
+        });
+        CommandRun run(home.root());
+        const bool ok =
+            xcopyCommand({QStringLiteral("origen\\*.*"), QStringLiteral("destino"),
+                          QStringLiteral("/e"), QStringLiteral("/R"), QStringLiteral("/Y")},
+                         run.context);
+        setXcopyFileLandedHook(nullptr);
+        QVERIFY2(ok, qPrintable(run.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(looks, 4);
+        const auto tree = snapshotTree(dest);
+        QCOMPARE(tree.size(), 3000 + 30 * 4);
+        for (const QString& name : tree.keys())
+            QVERIFY2(!name.contains(QLatin1String(".tarvex-")), qPrintable(name));
+    }
+
+    // A folder that someone makes under the name of one being copied is not replaced: the
+    // copy of that folder fails, and says so.
+    void aFolderMadeMeanwhileUnderItsNameIsKept() {
+        TestHome home;
+        const QString src = home.file(QStringLiteral("origen"));
+        for (int i = 0; i < 200; ++i)
+            writeFileToTheNanosecond(src + QStringLiteral("/c%1/f%2.txt").arg(i % 10).arg(i),
+                                     QByteArray::number(i));
+        const QString dest = home.file(QStringLiteral("destino"));
+        setXcopyFileLandedHook([&](int copied) {
+            if (copied == 1)
+                writeFileToTheNanosecond(dest + QStringLiteral("/c7/ajeno.txt"), "ajeno");
+        });
+        CommandRun run(home.root());
+        const bool ok =
+            xcopyCommand({QStringLiteral("origen\\*.*"), QStringLiteral("destino"),
+                          QStringLiteral("/e"), QStringLiteral("/R"), QStringLiteral("/Y")},
+                         run.context);
+        setXcopyFileLandedHook(nullptr);
+        QVERIFY(!ok);
+        QCOMPARE(run.errors.size(), 1);
+        QVERIFY2(run.errors.first().startsWith(QStringLiteral("XCOPY: no se pudo copiar \"")) &&
+                     run.errors.first().contains(QStringLiteral("/c7\": ")),
+                 qPrintable(run.errors.first()));
+        QCOMPARE(QDir(dest + QStringLiteral("/c7")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("ajeno.txt")});
+        QCOMPARE(QDir(dest + QStringLiteral("/c3")).entryList(QDir::Files).size(), 20);
     }
 
     void aDestinationPulledAwayMidCopyFails_data() {
