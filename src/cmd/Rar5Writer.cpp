@@ -307,16 +307,6 @@ QString Rar5Writer::readError(int error) {
     return QStringLiteral("no se pudo leer: ") + CommandSupport::describeErrno(error);
 }
 
-bool Rar5Writer::addFileData(const QString& storedName, const struct stat& st, const char* data,
-                             std::size_t size, std::uint32_t crc) {
-    sourceFailed_ = false;
-    Entry entry = entryFor(storedName, st);
-    entry.size = size;
-    entry.crc = crc;
-    const QByteArray header = fileHeader(entry);
-    return write(header.constData(), std::size_t(header.size())) && write(data, size);
-}
-
 bool Rar5Writer::finish() {
     const QByteArray end = simpleBlock(endHeader);
     if (!write(end.constData(), std::size_t(end.size())) || !flush())

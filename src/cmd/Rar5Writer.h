@@ -34,10 +34,6 @@ public:
     // whether reading the file failed (the archive is still sound without that entry) or
     // writing the archive did (the archive is lost).
     bool addFile(int fd, const QString& storedName, const struct stat& st);
-    // Stores data already read, with its checksum: `size` bytes at `data` are the file's
-    // content, whatever `st` said its size was. Fails only when writing the archive does.
-    bool addFileData(const QString& storedName, const struct stat& st, const char* data,
-                     std::size_t size, std::uint32_t crc);
     // Writes the end header and gives the archive its final name.
     bool finish();
 

@@ -3,8 +3,8 @@
 #include "cmd/CommandSupport.h"
 #include "cmd/ProgressReport.h"
 #include "cmd/Rar5Writer.h"
-#include "cmd/RarReadAhead.h"
 #include "cmd/RarReadBack.h"
+#include "cmd/RarStepQueue.h"
 #include "util/AsyncTask.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
@@ -56,11 +56,9 @@ bool isOwnArchive(const struct stat& st, const Rar5Writer& writer, const struct 
            (previous && st.st_dev == previous->st_dev && st.st_ino == previous->st_ino);
 }
 
-// Opens the file of a step that the walk only named, and reads it ahead when it is small and
-// `budget` bytes allow: the part of the work that is worth sharing. The step becomes the
-// line that tells why the file is left out, when it is. Touches nothing but the step.
-void prepareStep(RarStep& step, const Rar5Writer& writer, const struct stat* previous,
-                 std::size_t* budget) {
+// Opens the file of a step that the walk only named. The step becomes the line that tells
+// why the file is left out, when it is. Touches nothing but the step.
+void prepareStep(RarStep& step, const Rar5Writer& writer, const struct stat* previous) {
     if (step.kind != RarStep::File)
         return;
     if (step.folder) {
@@ -85,7 +83,6 @@ void prepareStep(RarStep& step, const Rar5Writer& writer, const struct stat* pre
         step.st = in.st;
         step.fd = std::move(in.fd);
     }
-    step.readAheadIfSmall(budget);
 }
 
 struct Request {
@@ -205,20 +202,12 @@ void Storer::store(RarStep&& step) {
     case RarStep::File:
         break;
     }
-    if (step.readAhead && step.readError != 0) {
-        unreadable(step.shown, Rar5Writer::readError(step.readError));
-        return;
-    }
     // "Detener": the archive is abandoned, and its writer removes the unfinished file.
     if (!ProgressReport::file(step.shown, step.st.st_size)) {
         broken_.store(true, std::memory_order_relaxed);
         return;
     }
-    const bool added = step.readAhead
-                           ? writer_.addFileData(step.stored, step.st, step.data.constData(),
-                                                 std::size_t(step.data.size()), step.crc)
-                           : writer_.addFile(step.fd.get(), step.stored, step.st);
-    if (added)
+    if (writer_.addFile(step.fd.get(), step.stored, step.st))
         ++stored_;
     else if (writer_.sourceFailed())
         unreadable(step.shown, writer_.errorString());
@@ -627,17 +616,15 @@ bool rarCommand(const QStringList& args, ScriptContext& context) {
     int unmatched = 0;
     if (AsyncTask::cores() < 2) {
         unmatched = walk([&](RarStep&& step) {
-            std::size_t budget = RarStep::readAheadLimit;
-            prepareStep(step, writer, replaced, &budget);
+            prepareStep(step, writer, replaced);
             storer.store(std::move(step));
         });
     } else {
-        // The walk runs on a second worker; the files it names are opened and read ahead by
-        // whichever of the two has nothing else to do, and written here in the walk's order.
+        // The walk runs on a second worker, which opens the files it names; they are read
+        // and written here, in the walk's order.
         RarStepQueue queue([&](std::vector<RarStep>& bundle) {
-            std::size_t budget = RarStepQueue::bundleBytes;
             for (RarStep& step : bundle)
-                prepareStep(step, writer, replaced, &budget);
+                prepareStep(step, writer, replaced);
         });
         AsyncTask::parallel(2, [&](int worker) {
             if (worker == 1) {

@@ -1,10 +1,11 @@
 #pragma once
 
 // The hand-over between the walk of an archive's sources and the archive's writer: the walk
-// opens the files it finds, reads the small ones whole and takes their checksums on a worker
-// of its own, while the writer puts the files before them into the archive on the command's
-// thread. Every step goes through in the walk's order, lines to tell included, so the
-// transcript reads as if one thread had done it all.
+// finds and opens the files on a worker of its own, while the writer reads the files before
+// them straight into the archive on the command's thread. (Reading small files ahead on the
+// walk's side was measured slower: the walk then did most of the work, and the copy into a
+// buffer of their own cost more than it saved.) Every step goes through in the walk's order,
+// lines to tell included, so the transcript reads as if one thread had done it all.
 
 #include "cmd/CommandSupport.h"
 
@@ -25,10 +26,6 @@ struct RarStep {
     enum Kind { Error, Output, Folder, File, Nothing };
     explicit RarStep(Kind kind) : kind(kind) {}
 
-    // Files up to this size are read whole ahead of the writer; a larger one is read by the
-    // writer straight into its own buffer, with its holes skipped.
-    static constexpr std::size_t readAheadLimit = std::size_t(1) << 20;
-
     Kind kind;
     QString text;            // Error, Output: the line
     bool unreadable = false; // Error: a source was left out because it could not be read
@@ -38,28 +35,15 @@ struct RarStep {
     // File, named only: the folder holding it and its name there.
     std::shared_ptr<const CommandSupport::Fd> folder;
     QByteArray name;
-    // File, opened: the source for the writer to read, or its data read ahead with its
-    // checksum, or the errno that reading ahead met.
+    // File, opened: the source for the writer to read.
     CommandSupport::Fd fd;
-    bool readAhead = false;
-    QByteArray data;
-    std::uint32_t crc = 0;
-    int readError = 0;
-
-    // Reads the open file of a File step whole when it is small and `*budget` bytes allow
-    // it (the budget is then lessened): its data and checksum are ready for the writer, and
-    // the file is closed.
-    void readAheadIfSmall(std::size_t* budget);
 };
 
 // A bounded queue of bundles of steps between one walk and one writer. One hand-over a file
 // would cost more in waking the other side than a small file costs to read.
 class RarStepQueue {
 public:
-    // What a bundle may read ahead.
-    static constexpr std::size_t bundleBytes = std::size_t(2) << 20;
-
-    // `prepare` opens and reads the files of a bundle, on the walk's side.
+    // `prepare` opens the files of a bundle, on the walk's side.
     explicit RarStepQueue(std::function<void(std::vector<RarStep>&)> prepare)
         : prepare_(std::move(prepare)) {}
 
