@@ -4,6 +4,7 @@
 #include "catalogue/BackupArchive.h"
 #include "catalogue/CatalogueError.h"
 #include "ftp/cFTP.h"
+#include "util/AsyncTask.h"
 #include "util/PathResolver.h"
 #include "util/SystemError.h"
 
@@ -16,7 +17,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,11 +68,12 @@ bool makeFolders(const QString& folder, const QString& root, QString* error) {
 
 // The folders this run has already made or looked at: thousands of files share a few
 // folders, and looking at every folder on the way again for each file cost as much as
-// writing it.
+// writing it. The writers of a restore share it.
 class ReadyFolders {
 public:
     bool make(const QString& folder, const QString& root, QString* error) {
         const QString key = root + QLatin1Char('\0') + folder;
+        const std::lock_guard lock(mutex_);
         if (ready_.contains(key))
             return true;
         if (!makeFolders(folder, root, error))
@@ -77,7 +83,66 @@ public:
     }
 
 private:
+    std::mutex mutex_;
     QSet<QString> ready_;
+};
+
+// What one writer of a restore keeps to itself, added up once all are done.
+struct WriterShare {
+    std::vector<char> buffer = std::vector<char>(std::size_t(1) << 16);
+    QStringList failures;
+    int restored = 0;
+    bool stopped = false;
+};
+
+// Small files of an archive, read whole by the archive's reader and handed to the writer, so
+// that reading the archive and writing the files go on at once.
+class HandedFiles {
+public:
+    struct File {
+        int item = -1;
+        QByteArray data;
+    };
+    // Files up to this size are handed over; a larger one is written by the reader itself.
+    static constexpr qint64 largest = qint64(1) << 20;
+
+    // Whether the writer has enough waiting: then the reader writes the next file itself.
+    bool writerBusy() {
+        const std::lock_guard lock(mutex_);
+        return files_.size() >= kEnoughWaiting;
+    }
+    void add(File&& file) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return bytes_ < kWaitingBytes; });
+        bytes_ += file.data.size();
+        files_.push_back(std::move(file));
+        changed_.notify_all();
+    }
+    void close() {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+    bool take(File* file) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !files_.empty() || closed_; });
+        if (files_.empty())
+            return false;
+        *file = std::move(files_.front());
+        files_.pop_front();
+        bytes_ -= file->data.size();
+        changed_.notify_all();
+        return true;
+    }
+
+private:
+    static constexpr qint64 kWaitingBytes = qint64(16) << 20;
+    static constexpr std::size_t kEnoughWaiting = 4;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<File> files_;
+    qint64 bytes_ = 0;
+    bool closed_ = false;
 };
 
 // The stored modification time; the access time is left as it is.
@@ -348,22 +413,24 @@ RestoreOutcome RestoreJob::run(const std::function<void(const RestoreProgress&)>
             out.failures.append(error);
     }
 
-    std::vector<char> buffer(std::size_t(1) << 16);
     // A plain copy's files are copied by the kernel where the file systems allow it.
-    bool kernelCopy = true;
+    std::atomic<bool> kernelCopy{true};
+    std::atomic<int> filesDone{0};
+    std::atomic<qint64> bytesDone{0};
+    const auto stopAsked = [stop] { return stop && stop->load(); };
+    // `reports`: this writer runs on the calling thread, which tells the progress.
     auto restoreOne = [&](const RestoreItem& item, const std::function<qint64(char*, qint64)>& read,
-                          int source = -1) {
-        p.current = shown(item);
+                          int source, WriterShare& share, bool reports) {
         QString error;
         FileWriter writer(item, readyFolders);
         if (!writer.begin(&error)) {
-            out.failures.append(error);
+            share.failures.append(error);
             return;
         }
-        bool copying = source >= 0 && kernelCopy;
+        bool copying = source >= 0 && kernelCopy.load(std::memory_order_relaxed);
         for (qint64 done = 0;;) {
-            if (stop && stop->load()) {
-                out.stopped = true;
+            if (stopAsked()) {
+                share.stopped = true;
                 return;
             }
             qint64 n = 0;
@@ -371,79 +438,182 @@ RestoreOutcome RestoreJob::run(const std::function<void(const RestoreProgress&)>
                 n = writer.copyFrom(source, qint64(8) << 20);
                 if (n < 0 && done == 0 &&
                     (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-                    kernelCopy = copying = false;
+                    kernelCopy.store(false, std::memory_order_relaxed);
+                    copying = false;
                     continue;
                 }
                 if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
-                    out.failures.append(failure(QStringLiteral("No se puede escribir"),
-                                                item.place.destination, errno));
+                    share.failures.append(failure(QStringLiteral("No se puede escribir"),
+                                                  item.place.destination, errno));
                     return;
                 }
             } else {
-                n = read(buffer.data(), qint64(buffer.size()));
+                n = read(share.buffer.data(), qint64(share.buffer.size()));
             }
             if (n < 0) {
-                out.failures.append(
+                share.failures.append(
                     QStringLiteral("No se puede leer %1 de la copia.").arg(item.entry.path));
                 return;
             }
             if (n == 0)
                 break;
-            if (!copying && !writer.write(buffer.data(), n, &error)) {
-                out.failures.append(error);
+            if (!copying && !writer.write(share.buffer.data(), n, &error)) {
+                share.failures.append(error);
                 return;
             }
             done += n;
-            p.bytes += n;
+            bytesDone += n;
         }
         if (!writer.finish(&error)) {
-            out.failures.append(error);
+            share.failures.append(error);
             return;
         }
-        ++out.restored;
-        ++p.files;
-        if (progress)
+        ++share.restored;
+        ++filesDone;
+        if (reports && progress) {
+            p.files = filesDone.load();
+            p.bytes = bytesDone.load();
+            p.current = shown(item);
             progress(p);
+        }
     };
 
+    // The files are written by a few workers at once: each file costs the system far more in
+    // making, naming and closing it than in its bytes, and those calls run side by side.
+    const int cores = AsyncTask::cores();
+    std::vector<WriterShare> shares(std::size_t(std::clamp(cores, 1, 4)));
     if (backup_.isArchive()) {
         BackupArchive archive;
         if (!archive.open(localArchive_)) {
             out.failures.append(archive.errorString());
             return out;
         }
-        BackupEntry e;
-        while (!out.stopped && !files.isEmpty() && archive.next(&e)) {
-            const int i = files.value(e.path, -1);
-            if (i < 0 || e.type != BackupEntry::Type::File)
-                continue;
-            files.remove(e.path);
-            restoreOne(items_[i], [&](char* b, qint64 n) { return archive.read(b, n); });
-        }
-    } else {
-        for (auto it = files.cbegin(); it != files.cend() && !out.stopped; ++it) {
-            const RestoreItem& item = items_[it.value()];
-            // Read straight from the file: a buffered reader would only copy the bytes once more.
-            const int source =
-                ::open(encoded(backup_.location + QLatin1Char('/') + item.entry.path).constData(),
-                       O_RDONLY | O_CLOEXEC);
-            if (source < 0) {
-                out.failures.append(QStringLiteral("No se puede leer %1 de la copia: %2.")
-                                        .arg(item.entry.path, SystemError::describe(errno)));
-                continue;
-            }
-            restoreOne(
-                item,
-                [&](char* b, qint64 n) {
-                    for (;;) {
-                        const ssize_t got = ::read(source, b, size_t(n));
-                        if (got >= 0 || errno != EINTR)
-                            return qint64(got);
+        const bool handOver = cores > 1;
+        HandedFiles handed;
+        // The archive is read in its order by one reader, which hands small files read whole
+        // to the writer on the calling thread, and writes the others itself, the large ones
+        // and those that come while the writer has enough to do.
+        const auto readArchive = [&](WriterShare& share) {
+            BackupEntry e;
+            while (!stopAsked() && !files.isEmpty() && archive.next(&e)) {
+                const int i = files.value(e.path, -1);
+                if (i < 0 || e.type != BackupEntry::Type::File)
+                    continue;
+                files.remove(e.path);
+                const auto fromArchive = [&](char* b, qint64 n) { return archive.read(b, n); };
+                if (!handOver || e.size > HandedFiles::largest || handed.writerBusy()) {
+                    restoreOne(items_[i], fromArchive, -1, share, !handOver);
+                    continue;
+                }
+                // Read to its end, which the header's size is only expected to be: one byte
+                // more of room shows the end without growing the data.
+                HandedFiles::File file{
+                    i, QByteArray(qsizetype(std::max<qint64>(e.size, 0)) + 1, Qt::Uninitialized)};
+                qint64 got = 0;
+                for (;;) {
+                    if (got == file.data.size())
+                        file.data.resize(file.data.size() * 2);
+                    const qint64 n = archive.read(file.data.data() + got, file.data.size() - got);
+                    if (n <= 0) {
+                        got = n < 0 ? -1 : got;
+                        break;
                     }
-                },
-                source);
-            ::close(source);
-        }
+                    got += n;
+                }
+                if (got < 0) {
+                    share.failures.append(QStringLiteral("No se puede leer %1 de la copia.")
+                                              .arg(items_[i].entry.path));
+                    continue;
+                }
+                file.data.truncate(qsizetype(got));
+                handed.add(std::move(file));
+            }
+            if (stopAsked())
+                share.stopped = true;
+            handed.close();
+        };
+        AsyncTask::parallel(handOver ? 2 : 1, [&](int worker) {
+            WriterShare& share = shares[std::size_t(worker)];
+            if (worker == 1 || !handOver) {
+                readArchive(share);
+                return;
+            }
+            HandedFiles::File file;
+            while (handed.take(&file)) {
+                qint64 at = 0;
+                restoreOne(
+                    items_[file.item],
+                    [&](char* b, qint64 n) {
+                        const qint64 part = std::min(n, qint64(file.data.size()) - at);
+                        std::memcpy(b, file.data.constData() + at, std::size_t(part));
+                        at += part;
+                        return part;
+                    },
+                    -1, share, true);
+            }
+        });
+    } else {
+        // In the order of the backup's list, each claim a run of files of one folder: two
+        // workers writing in the same folder would queue for its lock at every file.
+        std::vector<int> order;
+        order.reserve(std::size_t(files.size()));
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            order.push_back(it.value());
+        std::sort(order.begin(), order.end());
+        const auto folderOf = [&](std::size_t k) {
+            const QString& dest = items_[order[k]].place.destination;
+            return QStringView(dest).left(dest.lastIndexOf(QLatin1Char('/')));
+        };
+        constexpr std::size_t longest = 256;
+        std::vector<std::size_t> runs{0};
+        for (std::size_t k = 1; k < order.size(); ++k)
+            if (k - runs.back() >= longest || folderOf(k) != folderOf(k - 1))
+                runs.push_back(k);
+        runs.push_back(order.size());
+        std::atomic<std::size_t> next{0};
+        const int workers = int(std::min(shares.size(), runs.size() - 1));
+        AsyncTask::parallel(std::max(workers, 1), [&](int worker) {
+            WriterShare& share = shares[std::size_t(worker)];
+            for (;;) {
+                const std::size_t run = next.fetch_add(1);
+                if (run + 1 >= runs.size() || share.stopped)
+                    return;
+                for (std::size_t k = runs[run]; k < runs[run + 1]; ++k) {
+                    const RestoreItem& item = items_[order[k]];
+                    if (stopAsked()) {
+                        share.stopped = true;
+                        return;
+                    }
+                    // Read straight from the file: a buffered reader would only copy the
+                    // bytes once more.
+                    const int source = ::open(
+                        encoded(backup_.location + QLatin1Char('/') + item.entry.path).constData(),
+                        O_RDONLY | O_CLOEXEC);
+                    if (source < 0) {
+                        share.failures.append(
+                            QStringLiteral("No se puede leer %1 de la copia: %2.")
+                                .arg(item.entry.path, SystemError::describe(errno)));
+                        continue;
+                    }
+                    restoreOne(
+                        item,
+                        [&](char* b, qint64 n) {
+                            for (;;) {
+                                const ssize_t got = ::read(source, b, size_t(n));
+                                if (got >= 0 || errno != EINTR)
+                                    return qint64(got);
+                            }
+                        },
+                        source, share, worker == 0);
+                    ::close(source);
+                }
+            }
+        });
+    }
+    for (const WriterShare& share : shares) {
+        out.restored += share.restored;
+        out.failures += share.failures;
+        out.stopped = out.stopped || share.stopped;
     }
     if (out.stopped)
         return out;
