@@ -49,7 +49,10 @@ void ProgressReport::step(const QString& command) {
 bool ProgressReport::file(const QString& name, qint64 bytes) {
     if (stopping())
         return false;
-    writeLine("F " + QByteArray::number(bytes) + ' ' + name.toUtf8());
+    // Asked first: a run without a window (a scheduled one) would build the line for nothing,
+    // once for every file of a copy.
+    if (channel >= 0)
+        writeLine("F " + QByteArray::number(bytes) + ' ' + name.toUtf8());
     return true;
 }
 

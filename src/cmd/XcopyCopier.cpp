@@ -86,9 +86,9 @@ struct XcopyCopier::Job {
     QByteArray target;
     QString shown;
     QString dstShown;
-    bool ownFolder = false; // the destination folder is still under its temporary name
-    int error = 0;          // the errno of a failed open or copy
-    unsigned special = 0;   // the st_mode of what stood there instead of a file
+    XcopyFileCopy::Folder folder; // what is known of the destination folder
+    int error = 0;                // the errno of a failed open or copy
+    unsigned special = 0;         // the st_mode of what stood there instead of a file
     CopyVerifier::Checked checked;
 };
 
@@ -174,7 +174,8 @@ void XcopyCopier::copyFolder(const SharedFd& srcDir, const QString& shown, const
     const bool matchAll = pattern == QLatin1String("*") || pattern == QLatin1String("*.*");
     XcopyDestinationNames names(dstDir->get(), dstExisted);
     // A folder made by this copy, still under its temporary name: only this copy writes there.
-    const bool ownFolder = !dstExisted;
+    const XcopyFileCopy::Folder folder{!dstExisted,
+                                       XcopyFileCopy::createKeepsPlainModes(dstDir->get())};
     for (const SourceEntry& entry : entries) {
         unsigned char type = entry.type;
         const bool matches =
@@ -211,16 +212,15 @@ void XcopyCopier::copyFolder(const SharedFd& srcDir, const QString& shown, const
             leftOutSpecial(childShown(shown, entry.name), st.st_mode);
             continue;
         }
-        addFile(srcDir, entry.name, shown, dstDir, names.targetFor(entry.name), dstShown,
-                ownFolder);
+        addFile(srcDir, entry.name, shown, dstDir, names.targetFor(entry.name), dstShown, folder);
     }
 }
 
 void XcopyCopier::addFile(const SharedFd& srcDir, const QByteArray& name, const QString& shown,
                           const SharedFd& dstDir, const QByteArray& target, const QString& dstShown,
-                          bool ownFolder) {
+                          const XcopyFileCopy::Folder& folder) {
     Job job;
-    job.ownFolder = ownFolder;
+    job.folder = folder;
     job.srcDir = srcDir;
     job.dstDir = dstDir;
     job.name = name;
@@ -372,7 +372,7 @@ void XcopyCopier::runJobs(std::vector<Job>& jobs) const {
                     job.error = ECANCELED; // "Detener": the files not yet begun stay uncopied
                 else
                     job.error = XcopyFileCopy::land(in.fd.get(), in.st, job.dstDir->get(),
-                                                    job.target, job.ownFolder, buffer);
+                                                    job.target, job.folder, buffer);
                 if (job.error == 0 && job.special == 0)
                     CopyVerifier::check({job.shown, job.dstShown}, in.fd.get(), job.dstDir->get(),
                                         job.target, context_.verifyContent, compared, &job.checked);
@@ -433,9 +433,11 @@ void XcopyCopier::landedOne(CopyVerifier::Checked&& checked) {
 bool XcopyCopier::copyOne(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
                           const QString& shown, const QString& dstShown) {
     std::vector<char> buffer;
-    const int error = ProgressReport::file(shown, st.st_size)
-                          ? XcopyFileCopy::land(srcFd, st, dstDir, target, false, buffer)
-                          : ECANCELED;
+    const int error =
+        ProgressReport::file(shown, st.st_size)
+            ? XcopyFileCopy::land(srcFd, st, dstDir, target,
+                                  {false, XcopyFileCopy::createKeepsPlainModes(dstDir)}, buffer)
+            : ECANCELED;
     if (error != 0) {
         fail(shown, describeErrno(error));
         return false;

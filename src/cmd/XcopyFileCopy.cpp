@@ -2,12 +2,15 @@
 
 #include "cmd/XcopyFileCopy.h"
 
+#include <QFile>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -82,7 +85,33 @@ bool transfer(int in, int out, const struct stat& st, std::vector<char>& buffer)
     }
 }
 
+// The process's umask, read without changing it (umask() would, for every thread at once);
+// -1 where the system does not tell it.
+int processUmask() {
+    static const int mask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const int value = line.mid(6).trimmed().toInt(&ok, 8);
+                return ok ? value : -1;
+            }
+        return -1;
+    }();
+    return mask;
+}
+
 } // namespace
+
+bool XcopyFileCopy::createKeepsPlainModes(int dirFd) {
+    if (processUmask() < 0)
+        return false;
+    // ENODATA: no default list; ENOTSUP: a file system without access lists.
+    return ::fgetxattr(dirFd, "system.posix_acl_default", nullptr, 0) < 0 &&
+           (errno == ENODATA || errno == ENOTSUP);
+}
 
 QByteArray XcopyFileCopy::temporaryName() {
     // Asked once: a call per file showed in the time of a copy of many small files.
@@ -113,18 +142,21 @@ bool XcopyFileCopy::renameNoReplace(int dir, const QByteArray& from, const QByte
 // still under its temporary name, the file is written under its name at once (a create and a
 // rename cost nearly twice a create): nobody sees the folder before it is whole.
 int XcopyFileCopy::land(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
-                        bool ownFolder, std::vector<char>& buffer) {
+                        const Folder& folder, std::vector<char>& buffer) {
+    // Read-only is not carried over, as XCOPY without /K does not. Created with its mode
+    // where the umask leaves it whole, which spares a call per file.
+    const mode_t mode = (st.st_mode & 0777) | S_IWUSR;
+    const bool modeAtCreate = folder.plainModes && (mode & ~mode_t(processUmask())) == mode;
+    const mode_t created = modeAtCreate ? mode : S_IRUSR | S_IWUSR;
     QByteArray temp;
     int out = -1;
-    if (ownFolder) {
+    if (folder.own) {
         temp = target;
-        out = ::openat(dstDir, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                       S_IRUSR | S_IWUSR);
+        out = ::openat(dstDir, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, created);
     }
-    for (int attempt = 0; !ownFolder && attempt < 100 && out < 0; ++attempt) {
+    for (int attempt = 0; !folder.own && attempt < 100 && out < 0; ++attempt) {
         temp = temporaryName();
-        out = ::openat(dstDir, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                       S_IRUSR | S_IWUSR);
+        out = ::openat(dstDir, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, created);
         if (out < 0 && errno != EEXIST)
             break;
     }
@@ -133,16 +165,16 @@ int XcopyFileCopy::land(int srcFd, const struct stat& st, int dstDir, const QByt
     bool ok = transfer(srcFd, out, st, buffer);
     int error = errno;
     if (ok) {
-        // Read-only is not carried over, as XCOPY without /K does not.
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ok = ::fchmod(out, (st.st_mode & 0777) | S_IWUSR) == 0 && ::futimens(out, times) == 0;
+        ok = (modeAtCreate || ::fchmod(out, mode) == 0) && ::futimens(out, times) == 0;
         error = errno;
     }
     if (::close(out) != 0 && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && !ownFolder && ::renameat(dstDir, temp.constData(), dstDir, target.constData()) != 0) {
+    if (ok && !folder.own &&
+        ::renameat(dstDir, temp.constData(), dstDir, target.constData()) != 0) {
         ok = false;
         error = errno;
     }

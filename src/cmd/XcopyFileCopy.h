@@ -11,13 +11,24 @@
 
 namespace XcopyFileCopy {
 
+// What is known of a destination folder, once for all its files.
+struct Folder {
+    // Made by this copy under a temporary name: it holds no file of the target's name.
+    bool own = false;
+    // A file created there gets the mode asked for, less the process's umask: the folder
+    // has no default access list that would change it.
+    bool plainModes = false;
+};
+
+// What a file created in the folder `dirFd` gets for its mode (see Folder::plainModes).
+bool createKeepsPlainModes(int dirFd);
+
 // Copies the open file `srcFd` (`st` is its fstat) to `target` in the folder `dstDir`.
 // Returns 0 once it has landed, otherwise the errno of the step that failed; nothing is left
-// behind then, and a previous file of that name is kept. `ownFolder`: the folder was made by
-// this copy under a temporary name, and holds no file of that name. `buffer` is scratch
-// space, grown only where the kernel cannot copy between the two file systems.
-int land(int srcFd, const struct stat& st, int dstDir, const QByteArray& target, bool ownFolder,
-         std::vector<char>& buffer);
+// behind then, and a previous file of that name is kept. `buffer` is scratch space, grown
+// only where the kernel cannot copy between the two file systems.
+int land(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
+         const Folder& folder, std::vector<char>& buffer);
 
 // A hidden name, unique in this process, that a file or folder is made under until it is
 // whole.
