@@ -8,6 +8,7 @@
 #include "run/DestinationReach.h"
 #include "run/FailureNotice.h"
 #include "run/RunAttention.h"
+#include "run/RunGuard.h"
 #include "run/RunLock.h"
 #include "run/ScheduledRun.h"
 #include "util/Clock.h"
@@ -54,7 +55,10 @@ int CatchUp::run() {
             continue;
         // Not a failure: the next check tries again, and the list says why it waits. Nothing
         // is printed, or cron would mail the operator every quarter of an hour.
-        const QString why = DestinationReach::whyNot(Definicion::load(row.storedName()));
+        const Definicion d = Definicion::load(row.storedName());
+        const QString why = Definicion::isYes(d.UsaFtp.trimmed())
+                                ? DestinationReach::whyNotServer(d.ServerRed.trimmed())
+                                : RunGuard::destinationRefusal(files, d.Destino);
         WaitingNote::write(row.storedName(), why);
         if (!why.isEmpty())
             continue;

@@ -1,12 +1,7 @@
-// Whether a destination can be reached before a catch-up run is made.
+// Whether a server can be reached before a catch-up run is made.
 #include "run/DestinationReach.h"
 
-#include "catalogue/Definicion.h"
-#include "util/PathResolver.h"
-
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <netdb.h>
 #include <poll.h>
@@ -52,27 +47,6 @@ bool greets(const addrinfo* address, int timeoutMs) {
 } // namespace
 
 namespace DestinationReach {
-
-QString whyNot(const Definicion& d) {
-    if (Definicion::isYes(d.UsaFtp.trimmed()))
-        return whyNotServer(d.ServerRed.trimmed());
-    return whyNotFolder(d.Destino.trimmed());
-}
-
-QString whyNotFolder(const QString& destino) {
-    const QString path = PathResolver::native(destino);
-    // A destination without a trailing separator names files in its folder.
-    const QString folder = path.endsWith(QLatin1Char('/')) ? path : QFileInfo(path).path();
-    if (folder.isEmpty() || QFileInfo(PathResolver::resolve(folder)).isDir())
-        return {};
-    const QString clean = QDir::cleanPath(folder) + QLatin1Char('/');
-    for (const char* area : {"/media/", "/mnt/", "/run/media/"})
-        if (clean.startsWith(QLatin1String(area)))
-            return QStringLiteral("la carpeta de destino %1 no está disponible (el disco o la "
-                                  "carpeta de red no está montado)")
-                .arg(folder);
-    return {};
-}
 
 QString whyNotServer(const QString& server, int timeoutMs) {
     QString host = server;

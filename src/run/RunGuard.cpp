@@ -22,23 +22,43 @@ bool writesCopies(const QString& tipo) {
 
 } // namespace
 
-Before check(const DefinitionFiles& files, const QString& destino) {
+namespace {
+
+// What kind of run the definition makes, and its selection when asked for.
+Before kindOf(const DefinitionFiles& files, QList<SelectionList::Entry>* selection) {
     Before before;
-    QList<SelectionList::Entry> selection;
     try {
         before.ftp = isYes(ObtieneDato(files.nombre(), QStringLiteral("USAFTP")));
         before.copies = writesCopies(ObtieneDato(files.nombre(), QStringLiteral("TIPOCOPIA")));
-        selection = SelectionList::read(files.nombre());
+        if (selection)
+            *selection = SelectionList::read(files.nombre());
     } catch (const CatalogueError&) {
         // Without its files the script has nothing to go by either; it fails on its own.
         before.copies = false;
     }
+    return before;
+}
+
+QString destinationRefusal(const Before& before, const QString& destino, const LastGoodRun& last) {
+    // A server's folder is not a folder of this machine.
+    if (!before.copies || before.ftp)
+        return {};
+    return DestinationCheck::refusal(destino, last);
+}
+
+} // namespace
+
+QString destinationRefusal(const DefinitionFiles& files, const QString& destino) {
+    return destinationRefusal(kindOf(files, nullptr), destino, LastGoodRun::read(files.nombre()));
+}
+
+Before check(const DefinitionFiles& files, const QString& destino) {
+    QList<SelectionList::Entry> selection;
+    Before before = kindOf(files, &selection);
     if (!before.copies)
         return before;
     const LastGoodRun last = LastGoodRun::read(files.nombre());
-    // A server's folder is not a folder of this machine.
-    if (!before.ftp)
-        before.refusal = DestinationCheck::refusal(destino, last);
+    before.refusal = destinationRefusal(before, destino, last);
     if (before.refusal.isEmpty()) {
         before.sources = SourceCheck::check(selection, last);
         before.refusal = before.sources.refusal;

@@ -21,6 +21,10 @@ struct Before {
 // `destino` is the destination as stored.
 Before check(const DefinitionFiles& files, const QString& destino);
 
+// What check() refuses for the destination alone (DestinationCheck), or empty: the catch-up
+// waits on it instead of failing its run.
+QString destinationRefusal(const DefinitionFiles& files, const QString& destino);
+
 // After a good run: the destination's file system, the files each entry gave, and the
 // entries the run left out (`skipped`). A record that cannot be written only weakens the next
 // check, so it does not change the outcome of the run.

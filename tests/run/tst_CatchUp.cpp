@@ -242,9 +242,8 @@ void tst_CatchUp::listOutput_data() {
     // The catch-up found its disk not mounted: the run was neither made nor failed.
     QTest::newRow("waiting") << QStringLiteral("En Espera")
                              << QStringLiteral("CORRECTO. 1 Archivos.")
-                             << QStringLiteral("La copia pendiente espera a su destino: la carpeta "
-                                               "de destino /media/tarvex-no-montado/copias/ no "
-                                               "está disponible")
+                             << QStringLiteral("La copia pendiente espera a su destino: El destino "
+                                               "/media/tarvex-no-montado/copias/ no está montado")
                              << true << false << QStringLiteral("/media/tarvex-no-montado/copias/");
     QTest::newRow("tasks missing")
         << QStringLiteral("Sin Tareas") << QStringLiteral("CORRECTO. 1 Archivos.") << kTasksMissing
