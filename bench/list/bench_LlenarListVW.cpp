@@ -1,15 +1,16 @@
 // Fills the definition list from generated definitions, each with a run log, and compares the
 // time with reading the same files raw in the same run: the folder listed, every file opened
-// relative to it, read to its end and closed, on one thread. Each round times both, the
-// order alternating between rounds; the figure is the median of the per-round ratios, which
-// holds on a shared, noisy machine. Then the start-up: the time from the splash's end to the
-// main window on screen, and to its list complete.
+// relative to it (the headers and run logs), read to its end and closed, on one thread. Each round
+// times both, the order alternating between rounds; the figure is the median of the per-round
+// ratios, which holds on a shared, noisy machine. Then the start-up: the time from the splash's end
+// to the main window on screen, and to its list complete.
 //   bench_LlenarListVW [COUNT] [ROUNDS]   (defaults 10000 and 9)
 
 #include "app/FrmBck.h"
 #include "app/LlenarListVW.h"
 #include "app/Startup.h"
 #include "catalogue/DefinitionListing.h"
+#include "run/RegisteredTasks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -59,14 +61,16 @@ template <typename T> T median(QList<T> v) {
     return v[v.size() / 2];
 }
 
-// The least any reader of these files must do.
+// The least any reader of these files must do: the folder listed, and the headers and run
+// logs, which the list reads, read.
 qint64 rawRead(const QString& folder) {
     const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     DIR* dir = ::fdopendir(::dup(dirFd));
     qint64 bytes = 0;
     char buffer[65536];
     while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
+        const std::string_view name(entry->d_name);
+        if (name[0] == '.' || !(name.ends_with("_CAB.txt") || name.ends_with("_Log.txt")))
             continue;
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -82,6 +86,30 @@ qint64 rawRead(const QString& folder) {
     ::closedir(dir);
     ::close(dirFd);
     return bytes;
+}
+
+// A healthy catalogue has a script for each scheduled definition and its tasks in the crontab. A
+// crontab program of the benchmark's own lists them, as this program would have registered them;
+// the user's crontab is neither read nor touched.
+void registerTasks(const QString& home) {
+    QByteArray lines;
+    for (const DefinitionListing::Row& row : DefinitionListing::read()) {
+        if (!row.schedule)
+            continue;
+        const DefinitionFiles files(row.storedName());
+        writeFile(files.script(), "@ECHO OFF\r\n");
+        for (const CronScheduler::Task& task :
+             RegisteredTasks::expected(files, TaskSchedule::from(*row.schedule)))
+            lines += CronScheduler::lineFor(task) + '\n';
+    }
+    const QString listing = home + QStringLiteral("/crontab.txt");
+    const QString program = home + QStringLiteral("/crontab");
+    writeFile(listing, lines);
+    writeFile(program, "#!/bin/sh\n[ \"$1\" = -l ] && exec cat '" + QFile::encodeName(listing) +
+                           "'\nexit 1\n");
+    QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner);
+    qputenv("TARVEX_CRONTAB", QFile::encodeName(program));
 }
 
 } // namespace
@@ -102,6 +130,7 @@ int main(int argc, char** argv) {
                   "5/3/24 14:07:09 | CORRECTO. 12 Archivos.\r\nULTIMAEJECUCION:5/3/24 "
                   "14:07:09\r\nESTADO:CORRECTO. 12 Archivos.\r\nPROXIMO:\r\n");
     }
+    registerTasks(home.path());
 
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
     // The machine's load average before the rounds, since the ratio depends on it.

@@ -76,7 +76,11 @@ QString DefinitionFiles::catchUp() const {
 }
 
 QString DefinitionFiles::waiting() const {
-    return inDatos(nombre_ + kWaiting);
+    return inDatos(waitingName());
+}
+
+QString DefinitionFiles::waitingName() const {
+    return nombre_ + kWaiting;
 }
 
 QString DefinitionFiles::noticeStamp() const {

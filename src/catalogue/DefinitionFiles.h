@@ -55,6 +55,7 @@ public:
     QString transcriptName() const;
     QString reportOutcomeName() const;
     QString lastGoodRunName() const;
+    QString waitingName() const;
 
     // The two auxiliary files as the script's lines name them: the script runs in Datos. The
     // RAR line has always spelt the list's extension in capitals; the files are found without

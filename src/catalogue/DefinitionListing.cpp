@@ -5,6 +5,7 @@
 #include "catalogue/LastGoodRun.h"
 #include "catalogue/ObtieneDato.h"
 #include "catalogue/ReportFile.h"
+#include "catalogue/WaitingNote.h"
 #include "util/Ansi.h"
 #include "util/AsyncTask.h"
 #include "util/KeyedLine.h"
@@ -445,8 +446,14 @@ public:
             scheduled = !schedule->isManualOnly();
             row.schedule = std::move(schedule);
         }
-        if (scheduled)
+        if (scheduled) {
             row.savedAt = changed;
+            const int note = find(files.waitingName());
+            std::vector<char> noteBytes;
+            if (note >= 0 && readFile(note, &noteBytes))
+                row.waiting =
+                    WaitingNote::parse(QByteArray(noteBytes.data(), qsizetype(noteBytes.size())));
+        }
         const int log = find(files.runLogName());
         if (log >= 0 && readFile(log, &logBytes, scheduled ? &row.lastRun : nullptr))
             readRunLog(logBytes, &row);

@@ -44,6 +44,9 @@ struct Row {
     // Entries the last good run left out, not being files (LastGoodRun); read only when the
     // status says the last run was good.
     QStringList skipped;
+    // Why a missed run still waits for its destination (WaitingNote); read only for a
+    // scheduled definition.
+    QString waiting;
     // The name every command must be given for this row.
     const QString& storedName() const { return exacto.isEmpty() ? nombre : exacto; }
     bool operator==(const Row& other) const {
@@ -54,7 +57,7 @@ struct Row {
                                            : schedule == other.schedule) &&
                savedAt == other.savedAt && lastRun == other.lastRun &&
                reportFailed == other.reportFailed && reportMessage == other.reportMessage &&
-               skipped == other.skipped;
+               skipped == other.skipped && waiting == other.waiting;
     }
 };
 

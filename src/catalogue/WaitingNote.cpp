@@ -2,6 +2,7 @@
 #include "catalogue/WaitingNote.h"
 
 #include "catalogue/DefinitionFiles.h"
+#include "util/Ansi.h"
 #include "util/ExisteArchivo.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
@@ -13,10 +14,15 @@ namespace WaitingNote {
 
 QString read(const QString& nombre) {
     const QString path = DefinitionFiles(nombre).waiting();
-    QStringList lines;
-    if (!ExisteArchivo(path) || !LineFile::readLines(path, &lines) || lines.isEmpty())
+    QFile file(PathResolver::resolve(path));
+    if (!ExisteArchivo(path) || !file.open(QIODevice::ReadOnly))
         return {};
-    return lines.first().trimmed();
+    return parse(file.readAll());
+}
+
+QString parse(const QByteArray& bytes) {
+    const QStringList lines = LineFile::splitLines(Ansi::decode(bytes));
+    return lines.isEmpty() ? QString() : lines.first().trimmed();
 }
 
 bool write(const QString& nombre, const QString& reason) {

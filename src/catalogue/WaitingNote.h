@@ -9,6 +9,8 @@
 namespace WaitingNote {
 // Empty without a note.
 QString read(const QString& nombre);
+// The reason a note's bytes hold (its first line).
+QString parse(const QByteArray& bytes);
 // An empty reason removes the note.
 bool write(const QString& nombre, const QString& reason);
 } // namespace WaitingNote

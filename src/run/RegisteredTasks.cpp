@@ -10,14 +10,25 @@
 RegisteredTasks RegisteredTasks::read() {
     RegisteredTasks tasks;
     QString error;
-    tasks.readable_ = CronScheduler().readLines(&tasks.lines_, &error);
+    QList<QByteArray> lines;
+    tasks.readable_ = CronScheduler().readLines(&lines, &error);
+    for (const QByteArray& line : std::as_const(lines)) {
+        const QString task = CronScheduler::taskOfLine(line);
+        if (!task.isNull())
+            tasks.byTask_[task.toCaseFolded()].append(line);
+    }
     return tasks;
 }
 
 QList<CronScheduler::Task> RegisteredTasks::expected(const DefinitionFiles& files,
                                                      const TaskSchedule& schedule) {
     // The task script names the script as SCHTASKS resolves it.
-    const QString script = PathResolver::resolve(QDir::cleanPath(files.script()));
+    return tasksFor(files, schedule, PathResolver::resolve(QDir::cleanPath(files.script())));
+}
+
+QList<CronScheduler::Task> RegisteredTasks::tasksFor(const DefinitionFiles& files,
+                                                     const TaskSchedule& schedule,
+                                                     const QString& script) {
     QList<CronScheduler::Task> tasks;
     const auto add = [&](const QString& name, const QString& time, const QString& days) {
         CronScheduler::Task task;
@@ -37,19 +48,25 @@ QList<CronScheduler::Task> RegisteredTasks::expected(const DefinitionFiles& file
 bool RegisteredTasks::missing(const DefinitionFiles& files, const TaskSchedule& schedule) const {
     if (!readable_ || !CronScheduler(schedule.user).isCurrentUser())
         return false;
-    const QStringList names = TaskSchedule::taskNames(files.stem());
     QList<QByteArray> present;
-    for (const QByteArray& line : lines_) {
-        const QString task = CronScheduler::taskOfLine(line);
-        if (!task.isNull() && names.contains(task, Qt::CaseInsensitive))
-            present.append(line);
-    }
-    QList<QByteArray> wanted;
-    for (const CronScheduler::Task& task : expected(files, schedule))
-        wanted.append(CronScheduler::lineFor(task));
+    for (const QString& name : TaskSchedule::taskNames(files.stem()))
+        present += byTask_.value(name.toCaseFolded());
+    // With none there, any task that should be is missing. Looking up where the script lies
+    // (without regard to case) reads the whole folder when it is not there under its very
+    // name: with thousands of definitions that was most of the list's time, so it is left for
+    // the lines that differ from those of the script's very name.
+    if (present.isEmpty())
+        return !tasksFor(files, schedule, QString()).isEmpty();
     std::sort(present.begin(), present.end());
-    std::sort(wanted.begin(), wanted.end());
-    return present != wanted;
+    const auto differ = [&](const QString& script) {
+        QList<QByteArray> wanted;
+        for (const CronScheduler::Task& task : tasksFor(files, schedule, script))
+            wanted.append(CronScheduler::lineFor(task));
+        std::sort(wanted.begin(), wanted.end());
+        return present != wanted;
+    };
+    const QString script = QDir::cleanPath(files.script());
+    return differ(script) && differ(PathResolver::resolve(script));
 }
 
 bool RegisteredTasks::repair(const DefinitionFiles& files, const TaskSchedule& schedule,

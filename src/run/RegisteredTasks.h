@@ -5,6 +5,7 @@
 #include "script/TaskSchedule.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 
 // The user's crontab, read once, held against the lines each definition's task script
@@ -28,6 +29,11 @@ public:
     static bool repair(const DefinitionFiles& files, const TaskSchedule& schedule, QString* error);
 
 private:
+    static QList<CronScheduler::Task> tasksFor(const DefinitionFiles& files,
+                                               const TaskSchedule& schedule, const QString& script);
+
     bool readable_ = false;
-    QList<QByteArray> lines_;
+    // Our lines, by their task name case-folded: a list of thousands of definitions asks
+    // for each one's lines.
+    QHash<QString, QList<QByteArray>> byTask_;
 };

@@ -2,7 +2,6 @@
 
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/TaskRegistration.h"
-#include "catalogue/WaitingNote.h"
 #include "platform/CronScheduler.h"
 #include "run/RegisteredTasks.h"
 
@@ -101,7 +100,7 @@ RunAttention::Facts RunAttention::Facts::of(const DefinitionListing::Row& row,
         facts.schedule = TaskSchedule::from(*row.schedule);
     // Only a scheduled definition can have a missed run waiting.
     if (facts.schedule.daily || !facts.schedule.days.isEmpty())
-        facts.waitingFor = WaitingNote::read(row.storedName());
+        facts.waitingFor = row.waiting;
     // A row without a header read has nothing to register.
     facts.tasksMissing =
         tasks && row.schedule && tasks->missing(DefinitionFiles(row.storedName()), facts.schedule);

@@ -41,7 +41,21 @@ void parseLine(QStringView line, QStringList* out) {
     } while (i <= n);
 }
 
-QStringList splitLines(const QString& text) {
+bool readAll(const QString& path, QByteArray* bytes, QString* error) {
+    QFile file(PathResolver::resolve(path));
+    if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error =
+                file.exists() ? file.errorString() : QStringLiteral("No se encuentra el archivo");
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
+} // namespace
+
+QStringList LineFile::splitLines(const QString& text) {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -59,23 +73,9 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-bool readAll(const QString& path, QByteArray* bytes, QString* error) {
-    QFile file(PathResolver::resolve(path));
-    if (QFileInfo(file.fileName()).isDir() || !file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error =
-                file.exists() ? file.errorString() : QStringLiteral("No se encuentra el archivo");
-        return false;
-    }
-    *bytes = file.readAll();
-    return true;
-}
-
-} // namespace
-
 QStringList LineFile::parseFields(const QString& text) {
     QStringList fields;
-    for (const QString& line : splitLines(text))
+    for (const QString& line : LineFile::splitLines(text))
         parseLine(line, &fields);
     return fields;
 }
@@ -92,7 +92,7 @@ bool LineFile::readLines(const QString& path, QStringList* lines, QString* error
     QByteArray bytes;
     if (!readAll(path, &bytes, error))
         return false;
-    *lines = splitLines(Ansi::decode(bytes));
+    *lines = LineFile::splitLines(Ansi::decode(bytes));
     return true;
 }
 

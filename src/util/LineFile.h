@@ -19,6 +19,9 @@ QStringList parseFields(const QString& text);
 // reason in `error`, when the file cannot be opened.
 bool readFields(const QString& path, QStringList* fields, QString* error = nullptr);
 
+// Splits decoded text into its raw lines (no field rule). Lines end in CR LF, LF or CR.
+QStringList splitLines(const QString& text);
+
 // Reads a file into its raw lines (no field rule), decoded from Windows-1252.
 bool readLines(const QString& path, QStringList* lines, QString* error = nullptr);
 
