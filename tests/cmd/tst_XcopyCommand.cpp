@@ -46,6 +46,15 @@ private:
         return out;
     }
 
+    // XCOPY origen\*.* DEST /e /R /Y, then the landed hook a test set taken away.
+    static bool copyAllWithHook(CommandRun& run, const QString& dest) {
+        const bool ok = xcopyCommand({QStringLiteral("origen\\*.*"), dest, QStringLiteral("/e"),
+                                      QStringLiteral("/R"), QStringLiteral("/Y")},
+                                     run.context);
+        setXcopyFileLandedHook(nullptr);
+        return ok;
+    }
+
 private slots:
     void copiesWhatTheSourceNames_data() {
         QTest::addColumn<QString>("source");
@@ -240,11 +249,7 @@ private slots:
             }
         });
         CommandRun run(home.root());
-        const bool ok =
-            xcopyCommand({QStringLiteral("origen\\*.*"), QStringLiteral("destino"),
-                          QStringLiteral("/e"), QStringLiteral("/R"), QStringLiteral("/Y")},
-                         run.context);
-        setXcopyFileLandedHook(nullptr);
+        const bool ok = copyAllWithHook(run, QStringLiteral("destino"));
         QVERIFY2(ok, qPrintable(run.errors.join(QLatin1Char('\n'))));
         QCOMPARE(looks, 4);
         const auto tree = snapshotTree(dest);
@@ -267,11 +272,7 @@ private slots:
                 writeFileToTheNanosecond(dest + QStringLiteral("/c7/ajeno.txt"), "ajeno");
         });
         CommandRun run(home.root());
-        const bool ok =
-            xcopyCommand({QStringLiteral("origen\\*.*"), QStringLiteral("destino"),
-                          QStringLiteral("/e"), QStringLiteral("/R"), QStringLiteral("/Y")},
-                         run.context);
-        setXcopyFileLandedHook(nullptr);
+        const bool ok = copyAllWithHook(run, QStringLiteral("destino"));
         QVERIFY(!ok);
         QCOMPARE(run.errors.size(), 1);
         QVERIFY2(run.errors.first().startsWith(QStringLiteral("XCOPY: no se pudo copiar \"")) &&
@@ -317,11 +318,7 @@ private slots:
                         QDir().mkpath(dest));
         });
         CommandRun run(home.root());
-        const bool ok =
-            xcopyCommand({QStringLiteral("origen\\*.*"), QStringLiteral("montaje"),
-                          QStringLiteral("/e"), QStringLiteral("/R"), QStringLiteral("/Y")},
-                         run.context);
-        setXcopyFileLandedHook(nullptr);
+        const bool ok = copyAllWithHook(run, QStringLiteral("montaje"));
 
         QCOMPARE(ok, succeeds);
         // Every file went through the open handle; the count says so, the failure says where.
