@@ -20,53 +20,16 @@ namespace {
 
 const QString kSshd = QStringLiteral("/usr/sbin/sshd");
 
-bool run(const QString& program, const QStringList& args, QString* error,
-         const QByteArray& input = {}, QByteArray* output = nullptr) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForStarted(10000)) {
-        *error = program + QStringLiteral(": ") + process.errorString();
-        return false;
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    if (output)
-        *output = process.readAllStandardOutput();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(": ") +
-                 QString::fromLocal8Bit(process.readAllStandardError());
-        return false;
-    }
-    return true;
-}
-
-// True once something on the port answers with an SSH banner.
-bool greets(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    bool ok = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        char banner[4] = {};
-        ok = ::recv(fd, banner, 4, MSG_WAITALL) == 4 && QByteArray(banner, 4) == "SSH-";
-    }
-    ::close(fd);
-    return ok;
-}
-
 } // namespace
 
 bool makeSshKey(const QString& privateKeyFile, const QString& type, QString* error) {
     QDir().mkpath(QFileInfo(privateKeyFile).path());
     QFile::remove(privateKeyFile);
     QFile::remove(privateKeyFile + QStringLiteral(".pub"));
-    return run(QStringLiteral("ssh-keygen"),
-               {QStringLiteral("-q"), QStringLiteral("-t"), type, QStringLiteral("-N"), QString(),
-                QStringLiteral("-f"), privateKeyFile},
-               error);
+    return runTool(QStringLiteral("ssh-keygen"),
+                   {QStringLiteral("-q"), QStringLiteral("-t"), type, QStringLiteral("-N"),
+                    QString(), QStringLiteral("-f"), privateKeyFile},
+                   error);
 }
 
 SshServer::SshServer() = default;
@@ -74,8 +37,7 @@ SshServer::SshServer() = default;
 SshServer::~SshServer() {
     stop();
     if (accountAdded_) {
-        QString ignored;
-        run(QStringLiteral("userdel"), {user_}, &ignored);
+        removeLoginAccount(user_);
     }
 }
 
@@ -142,32 +104,24 @@ bool SshServer::authorize(const QString& publicKeyFile) {
 }
 
 bool SshServer::handOver() {
-    return run(QStringLiteral("chown"), {QStringLiteral("-R"), user_, home_.path()}, &error_);
+    return runTool(QStringLiteral("chown"), {QStringLiteral("-R"), user_, home_.path()}, &error_);
 }
 
 bool SshServer::addAccount() {
     if (accountAdded_)
         return true;
     user_ = QStringLiteral("tvs%1").arg(QRandomGenerator::global()->bounded(100000000));
-    if (!run(QStringLiteral("useradd"),
-             {QStringLiteral("-M"), QStringLiteral("-N"), QStringLiteral("-d"), home_.path(),
-              QStringLiteral("-s"), QStringLiteral("/bin/sh"), user_},
-             &error_))
-        return false;
-    accountAdded_ = true;
-    return run(QStringLiteral("chpasswd"), {}, &error_,
-               (user_ + QLatin1Char(':') + password() + QLatin1Char('\n')).toUtf8()) &&
-           run(QStringLiteral("chown"), {user_, home_.path()}, &error_);
+    return addLoginAccount(user_, home_.path(), password(), &accountAdded_, &error_);
 }
 
 bool SshServer::makeHostKey() {
     const QString key = files_.filePath(QStringLiteral("host_key"));
     QByteArray listing;
     if (!makeSshKey(key, QStringLiteral("ed25519"), &error_) ||
-        !run(QStringLiteral("ssh-keygen"),
-             {QStringLiteral("-l"), QStringLiteral("-E"), QStringLiteral("sha256"),
-              QStringLiteral("-f"), key + QStringLiteral(".pub")},
-             &error_, {}, &listing))
+        !runTool(QStringLiteral("ssh-keygen"),
+                 {QStringLiteral("-l"), QStringLiteral("-E"), QStringLiteral("sha256"),
+                  QStringLiteral("-f"), key + QStringLiteral(".pub")},
+                 &error_, {}, &listing))
         return false;
     // "256 SHA256:... comment (ED25519)"
     fingerprint_ = QString::fromLatin1(listing).section(QLatin1Char(' '), 1, 1);
@@ -215,7 +169,7 @@ bool SshServer::launch() {
             error_ = QStringLiteral("sshd ended at once (exit code %1)").arg(process_.exitCode());
             return false;
         }
-        if (greets(port_))
+        if (loopbackGreets(port_, "SSH-"))
             return true;
         QThread::msleep(20);
     }

@@ -21,44 +21,6 @@ namespace {
 
 const QString kVsftpd = QStringLiteral("/usr/sbin/vsftpd");
 
-bool run(const QString& program, const QStringList& args, QString* error,
-         const QByteArray& input = {}, QByteArray* output = nullptr) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForStarted(10000)) {
-        *error = program + QStringLiteral(": ") + process.errorString();
-        return false;
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    if (output)
-        *output = process.readAllStandardOutput();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) + QStringLiteral(": ") +
-                 QString::fromLocal8Bit(process.readAllStandardError());
-        return false;
-    }
-    return true;
-}
-
-// True once something on the port answers with an FTP greeting.
-bool greets(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    bool ok = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        char reply[4] = {};
-        ok = ::recv(fd, reply, 3, MSG_WAITALL) == 3 && QByteArray(reply, 3) == "220";
-        ::send(fd, "QUIT\r\n", 6, MSG_NOSIGNAL);
-    }
-    ::close(fd);
-    return ok;
-}
-
 } // namespace
 
 VsftpdServer::VsftpdServer() = default;
@@ -66,8 +28,7 @@ VsftpdServer::VsftpdServer() = default;
 VsftpdServer::~VsftpdServer() {
     stop();
     if (accountAdded_) {
-        QString ignored;
-        run(QStringLiteral("userdel"), {user_}, &ignored);
+        removeLoginAccount(user_);
     }
 }
 
@@ -126,15 +87,7 @@ bool VsftpdServer::addAccount() {
     if (accountAdded_)
         return true;
     user_ = QStringLiteral("tvx%1").arg(QRandomGenerator::global()->bounded(100000000));
-    if (!run(QStringLiteral("useradd"),
-             {QStringLiteral("-M"), QStringLiteral("-N"), QStringLiteral("-d"), home_.path(),
-              QStringLiteral("-s"), QStringLiteral("/bin/sh"), user_},
-             &error_))
-        return false;
-    accountAdded_ = true;
-    return run(QStringLiteral("chpasswd"), {}, &error_,
-               (user_ + QLatin1Char(':') + password() + QLatin1Char('\n')).toUtf8()) &&
-           run(QStringLiteral("chown"), {user_, home_.path()}, &error_);
+    return addLoginAccount(user_, home_.path(), password(), &accountAdded_, &error_);
 }
 
 bool VsftpdServer::makeCertificate() {
@@ -152,16 +105,16 @@ bool VsftpdServer::makeCertificate() {
     if (certificate_ == Certificate::FromTestAuthority) {
         const QString authorityKey = files_.filePath(QStringLiteral("authority.key"));
         if (!QFile::exists(authorityFile()) &&
-            !run(QStringLiteral("openssl"),
-                 QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
-                     QStringList{QStringLiteral("-keyout"), authorityKey, QStringLiteral("-out"),
-                                 authorityFile(), QStringLiteral("-subj"),
-                                 QStringLiteral("/CN=Autoridad de prueba"),
-                                 QStringLiteral("-addext"),
-                                 QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                 QStringLiteral("-addext"),
-                                 QStringLiteral("keyUsage=critical,keyCertSign")},
-                 &error_))
+            !runTool(QStringLiteral("openssl"),
+                     QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                         QStringList{
+                             QStringLiteral("-keyout"), authorityKey, QStringLiteral("-out"),
+                             authorityFile(), QStringLiteral("-subj"),
+                             QStringLiteral("/CN=Autoridad de prueba"), QStringLiteral("-addext"),
+                             QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                             QStringLiteral("-addext"),
+                             QStringLiteral("keyUsage=critical,keyCertSign")},
+                     &error_))
             return false;
         args << QStringLiteral("-CA") << authorityFile() << QStringLiteral("-CAkey") << authorityKey
              << QStringLiteral("-addext") << QStringLiteral("subjectAltName=IP:127.0.0.1")
@@ -170,11 +123,12 @@ bool VsftpdServer::makeCertificate() {
     if (certificate_ == Certificate::Expired && !makeExpired(key, cert))
         return false;
     QByteArray der;
-    if ((certificate_ != Certificate::Expired && !run(QStringLiteral("openssl"), args, &error_)) ||
-        !run(QStringLiteral("openssl"),
-             {QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
-              QStringLiteral("-outform"), QStringLiteral("DER")},
-             &error_, {}, &der))
+    if ((certificate_ != Certificate::Expired &&
+         !runTool(QStringLiteral("openssl"), args, &error_)) ||
+        !runTool(QStringLiteral("openssl"),
+                 {QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
+                  QStringLiteral("-outform"), QStringLiteral("DER")},
+                 &error_, {}, &der))
         return false;
     keyFingerprint_ = QString::fromLatin1(
         QCryptographicHash::hash(der, QCryptographicHash::Sha256).toHex(':').toUpper());
@@ -196,21 +150,21 @@ bool VsftpdServer::makeExpired(const QString& key, const QString& cert) {
                              "policy = any\n[any]\ncommonName = supplied\n")
                   .arg(folder)
                   .toUtf8());
-    return run(QStringLiteral("openssl"),
-               {QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"),
-                QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                QStringLiteral("-keyout"), key, QStringLiteral("-out"), request,
-                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
-               &error_) &&
-           run(QStringLiteral("openssl"),
-               {QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-notext"),
-                QStringLiteral("-config"), config, QStringLiteral("-selfsign"),
-                QStringLiteral("-keyfile"), key, QStringLiteral("-in"), request,
-                QStringLiteral("-out"), cert, QStringLiteral("-startdate"),
-                QStringLiteral("20200101000000Z"), QStringLiteral("-enddate"),
-                QStringLiteral("20200102000000Z")},
-               &error_);
+    return runTool(QStringLiteral("openssl"),
+                   {QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"),
+                    QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                    QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                    QStringLiteral("-keyout"), key, QStringLiteral("-out"), request,
+                    QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
+                   &error_) &&
+           runTool(QStringLiteral("openssl"),
+                   {QStringLiteral("ca"), QStringLiteral("-batch"), QStringLiteral("-notext"),
+                    QStringLiteral("-config"), config, QStringLiteral("-selfsign"),
+                    QStringLiteral("-keyfile"), key, QStringLiteral("-in"), request,
+                    QStringLiteral("-out"), cert, QStringLiteral("-startdate"),
+                    QStringLiteral("20200101000000Z"), QStringLiteral("-enddate"),
+                    QStringLiteral("20200102000000Z")},
+                   &error_);
 }
 
 bool VsftpdServer::writeConfig() {
@@ -269,7 +223,7 @@ bool VsftpdServer::launch() {
             error_ = QStringLiteral("vsftpd ended at once (exit code %1)").arg(process_.exitCode());
             return false;
         }
-        if (greets(port_))
+        if (loopbackGreets(port_, "220", "QUIT\r\n"))
             return true;
         QThread::msleep(20);
     }
