@@ -1,5 +1,6 @@
 #include "app/ListFill.h"
 
+#include "app/HeldRows.h"
 #include "app/LlenarListVW.h"
 
 #include <QTreeWidget>
@@ -19,19 +20,31 @@ ListFill::ListFill(QTreeWidget* list) : QObject(list), list_(list) {
             task.post([this] { takeRows(); });
         }
     };
+    // The crontab is read meanwhile on a thread of its own; the rows wait for it on the
+    // reader's side, so that the window never does.
+    auto crontab = std::make_shared<RegisteredTasks::Reading>();
     reader_ = AsyncTask::run(
         this,
-        [folder, arrive, inbox = inbox_](AsyncTask::Task& task) {
-            {
-                auto tasks = std::make_shared<const RegisteredTasks>(RegisteredTasks::read());
-                const std::lock_guard lock(inbox->mutex);
-                inbox->tasks = std::move(tasks);
-            }
+        [folder, arrive, crontab, inbox = inbox_](AsyncTask::Task& task) {
+            HeldRows held(*crontab);
+            const auto hand = [&](QList<DefinitionListing::Row>&& rows, bool last) {
+                if (rows.isEmpty() && !last)
+                    return;
+                {
+                    const std::lock_guard lock(inbox->mutex);
+                    if (!inbox->tasks)
+                        inbox->tasks =
+                            std::shared_ptr<const RegisteredTasks>(crontab, &held.tasks());
+                }
+                arrive(task, std::move(rows), last);
+            };
             DefinitionListing::readInBatches(
                 folder,
-                [&](QList<DefinitionListing::Row>&& rows) { arrive(task, std::move(rows), false); },
+                [&](QList<DefinitionListing::Row>&& rows) {
+                    hand(held.pass(std::move(rows)), false);
+                },
                 task.stopFlag());
-            arrive(task, {}, true);
+            hand(held.rest(), true);
         },
         [] {});
 }

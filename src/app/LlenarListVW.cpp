@@ -1,5 +1,6 @@
 #include "app/LlenarListVW.h"
 
+#include "app/HeldRows.h"
 #include "app/ListFill.h"
 #include "catalogue/DefinitionListing.h"
 #include "run/RegisteredTasks.h"
@@ -12,6 +13,8 @@
 #include <QIcon>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace {
 
@@ -145,12 +148,22 @@ void LlenarListVW(QTreeWidget* list) {
     list->clear();
     // The rows join the list as the runs of files are read: this thread makes the items of
     // one run while the other readers read the next.
-    const RegisteredTasks tasks = RegisteredTasks::read();
-    RowAppender appender(list, &tasks);
+    RegisteredTasks::Reading crontab;
+    HeldRows held(crontab);
+    std::optional<RowAppender> appender;
+    const auto append = [&](const QList<DefinitionListing::Row>& rows) {
+        if (rows.isEmpty())
+            return;
+        if (!appender)
+            appender.emplace(list, &held.tasks());
+        appender->append(rows);
+    };
     DefinitionListing::readInBatches(
         DefinitionListing::folder(),
-        [&appender](QList<DefinitionListing::Row>&& rows) { appender.append(rows); });
-    appender.sort();
+        [&](QList<DefinitionListing::Row>&& rows) { append(held.pass(std::move(rows))); });
+    append(held.rest());
+    if (appender)
+        appender->sort();
 }
 
 void LlenarListVWInBackground(QTreeWidget* list) {

@@ -94,7 +94,11 @@ QString DefinitionFiles::runLock() const {
 }
 
 QString DefinitionFiles::script() const {
-    return inDatos(stem_ + kScript);
+    return inDatos(scriptName());
+}
+
+QString DefinitionFiles::scriptName() const {
+    return stem_ + kScript;
 }
 
 QString DefinitionFiles::taskScript() const {

@@ -56,6 +56,7 @@ public:
     QString reportOutcomeName() const;
     QString lastGoodRunName() const;
     QString waitingName() const;
+    QString scriptName() const;
 
     // The two auxiliary files as the script's lines name them: the script runs in Datos. The
     // RAR line has always spelt the list's extension in capitals; the files are found without

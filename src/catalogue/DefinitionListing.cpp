@@ -14,7 +14,7 @@
 #include "util/ProgramFolder.h"
 
 #include <QFile>
-#include <QHash>
+#include <QStringView>
 
 #include <algorithm>
 #include <array>
@@ -388,6 +388,25 @@ void readReportOutcome(const std::vector<char>& bytes, Row* row) {
 // The plain files of the data folder, listed once and opened relative to the folder's own
 // handle: asking the file system by full path per definition would walk the path again for
 // every file, and finding a name without regard to case would read the folder again.
+// A hash of the name as compared without regard to case, one code point at a time: names
+// that compare equal so hash alike, and no folded copy is made.
+std::size_t foldedHash(QStringView name) {
+    std::size_t hash = 1469598103934665603ull;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                c += 'a' - 'A';
+        } else {
+            if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), name[++i].unicode());
+            c = QChar::toCaseFolded(c);
+        }
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    return hash;
+}
+
 class DataFolder {
 public:
     explicit DataFolder(const QString& path) {
@@ -505,13 +524,11 @@ private:
         }
         ::closedir(dir);
 
-        exact_.reserve(qsizetype(entries_.size()));
-        folded_.reserve(qsizetype(entries_.size()));
+        byFolded_.reserve(entries_.size());
         std::vector<QString> sortKeys(entries_.size());
         for (int i = 0; i < int(entries_.size()); ++i) {
             const QString& name = entries_[std::size_t(i)].name;
-            exact_.insert(name, i);
-            folded_.insert(name.toCaseFolded(), i);
+            byFolded_.emplace_back(foldedHash(name), i);
             if (DefinitionFiles::isReportOutcome(name))
                 hasReports_ = true;
             if (name.endsWith(QLatin1String("CAB.txt"), Qt::CaseInsensitive)) {
@@ -527,15 +544,31 @@ private:
                 return byKey < 0;
             return entries_[std::size_t(a)].raw < entries_[std::size_t(b)].raw;
         });
+        // Names alike but for case are found in the order of their raw names, whatever the
+        // folder's order.
+        std::sort(byFolded_.begin(), byFolded_.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            return entries_[std::size_t(a.second)].raw < entries_[std::size_t(b.second)].raw;
+        });
     }
 
     // The entry the path resolver would pick: the exact name first, else one differing in
     // case; -1 for none.
     int find(const QString& name) const {
-        const auto exact = exact_.constFind(name);
-        if (exact != exact_.constEnd())
-            return *exact;
-        return folded_.value(name.toCaseFolded(), -1);
+        const std::size_t hash = foldedHash(name);
+        auto it =
+            std::lower_bound(byFolded_.begin(), byFolded_.end(), hash,
+                             [](const auto& entry, std::size_t h) { return entry.first < h; });
+        int folded = -1;
+        for (; it != byFolded_.end() && it->first == hash; ++it) {
+            const QString& entry = entries_[std::size_t(it->second)].name;
+            if (entry == name)
+                return it->second;
+            if (folded < 0 && entry.compare(name, Qt::CaseInsensitive) == 0)
+                folded = it->second;
+        }
+        return folded;
     }
 
     // The file's bytes, and when it was last changed if `changed` is given (left alone if
@@ -583,8 +616,9 @@ private:
     int fd_ = -1;
     std::vector<Entry> entries_;
     std::vector<int> headers_;
-    QHash<QString, int> exact_;
-    QHash<QString, int> folded_;
+    // (foldedHash of the name, entry), sorted: a list of thousands of definitions looks up
+    // several names for each, and a hash table of names cost a node and a folded copy each.
+    std::vector<std::pair<std::size_t, int>> byFolded_;
     // Most catalogues have no report outcome at all: then nobody looks for one.
     bool hasReports_ = false;
 };

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <mutex>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -36,9 +37,20 @@ QString crontabProgram() {
     return custom.isEmpty() ? QStringLiteral("crontab") : custom;
 }
 
+// Every definition of a list asks whose crontab its tasks go to, and the password database is
+// read from disk on each lookup: the name is looked up once per user id.
 QString currentUserName() {
-    const passwd* entry = ::getpwuid(::geteuid());
-    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+    static std::mutex mutex;
+    static uid_t knownUid = uid_t(-1);
+    static QString known;
+    const uid_t uid = ::geteuid();
+    const std::lock_guard lock(mutex);
+    if (uid != knownUid || known.isNull()) {
+        const passwd* entry = ::getpwuid(uid);
+        known = entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
+        knownUid = uid;
+    }
+    return known;
 }
 
 // Quoted for sh inside a cron line. Single quotes keep everything literal for sh but the quote
@@ -145,25 +157,6 @@ QString unsafeSession() {
     return unsafePath(program(), QStringLiteral("La carpeta del programa (%1)").arg(program()));
 }
 
-// The command of a line, within cron's limit: the variables on the line when they fit, else
-// in the environment file. Empty, with the reason, when no form fits or a value is unsafe.
-QByteArray fittedCommand(const QByteArray& rest, QString* why) {
-    *why = unsafeSession();
-    if (!why->isEmpty())
-        return {};
-    QByteArray command = inlinePrefix() + rest;
-    if (command.size() <= kMaxCommand)
-        return command;
-    command = filePrefix() + rest;
-    if (command.size() <= kMaxCommand)
-        return command;
-    *why = QStringLiteral("La orden para cron tendría %1 caracteres y cron no admite más de %2: "
-                          "la carpeta de datos, la del programa o el nombre son demasiado largos")
-               .arg(command.size())
-               .arg(kMaxCommand);
-    return {};
-}
-
 // Two programs registering tasks at the same moment would each write back the crontab they
 // read, and one set of changes would be lost. The lock lives in the user's own runtime folder
 // (owner-only), not in the shared temporary folder where another user could hold it.
@@ -193,7 +186,7 @@ QList<QByteArray> splitLines(const QByteArray& content) {
 } // namespace
 
 CronScheduler::CronScheduler(QString user) : user_(std::move(user).trimmed()) {
-    if (user_.compare(currentUserName(), Qt::CaseInsensitive) == 0)
+    if (!user_.isEmpty() && user_.compare(currentUserName(), Qt::CaseInsensitive) == 0)
         user_.clear();
 }
 
@@ -212,8 +205,28 @@ bool CronScheduler::parseTime(const QString& text, int* hour, int* minute) {
     return true;
 }
 
-bool CronScheduler::buildLine(const Task& task, QByteArray* line, QString* error) {
-    QString why = unsafeSession();
+CronScheduler::LineBuilder::LineBuilder()
+    : unsafe_(unsafeSession()), inline_(inlinePrefix()), file_(filePrefix()) {}
+
+QByteArray CronScheduler::LineBuilder::command(const QByteArray& rest, QString* why) const {
+    *why = unsafe_;
+    if (!why->isEmpty())
+        return {};
+    QByteArray command = inline_ + rest;
+    if (command.size() <= kMaxCommand)
+        return command;
+    command = file_ + rest;
+    if (command.size() <= kMaxCommand)
+        return command;
+    *why = QStringLiteral("La orden para cron tendría %1 caracteres y cron no admite más de %2: "
+                          "la carpeta de datos, la del programa o el nombre son demasiado largos")
+               .arg(command.size())
+               .arg(kMaxCommand);
+    return {};
+}
+
+bool CronScheduler::LineBuilder::build(const Task& task, QByteArray* line, QString* error) const {
+    QString why = unsafe_;
     if (why.isEmpty() && (task.name.trimmed().isEmpty() || holdsLineBreak(task.name) ||
                           task.name.contains(QLatin1Char('%'))))
         why = QStringLiteral("El nombre no puede estar vacío ni llevar \"%\" o saltos de línea");
@@ -223,7 +236,7 @@ bool CronScheduler::buildLine(const Task& task, QByteArray* line, QString* error
     // The option tells the interpreter that the run is a scheduled one, to be recorded in the
     // definition's run log like a run started from the window.
     if (why.isEmpty())
-        command = fittedCommand(' ' + kScheduledOption + ' ' +
+        command = this->command(' ' + kScheduledOption + ' ' +
                                     shellQuoted(QFile::encodeName(task.script)) + ' ' + kMarker +
                                     task.name.toUtf8(),
                                 &why);
@@ -238,15 +251,24 @@ bool CronScheduler::buildLine(const Task& task, QByteArray* line, QString* error
     return true;
 }
 
-QByteArray CronScheduler::lineFor(const Task& task) {
+QByteArray CronScheduler::LineBuilder::lineFor(const Task& task) const {
     QByteArray line;
-    buildLine(task, &line, nullptr);
+    build(task, &line, nullptr);
     return line;
+}
+
+bool CronScheduler::buildLine(const Task& task, QByteArray* line, QString* error) {
+    return LineBuilder().build(task, line, error);
+}
+
+QByteArray CronScheduler::lineFor(const Task& task) {
+    return LineBuilder().lineFor(task);
 }
 
 QList<QByteArray> CronScheduler::catchUpLines() {
     QString why;
-    const QByteArray command = fittedCommand(' ' + kCatchUpOption + ' ' + kCatchUpMarker, &why);
+    const QByteArray command =
+        LineBuilder().command(' ' + kCatchUpOption + ' ' + kCatchUpMarker, &why);
     if (command.isEmpty())
         return {};
     return {QByteArrayLiteral("@reboot ") + command, QByteArrayLiteral("*/15 * * * * ") + command};

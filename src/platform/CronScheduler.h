@@ -55,6 +55,26 @@ public:
     // line is passed over. An error only when a crontab could not be read or written.
     bool removeTasks(const QStringList& names, QString* error);
 
+    // The lines of tasks for this process. What every line carries, the variables passed on
+    // and the program, is looked at once: a list of thousands of definitions compares the
+    // lines of each one.
+    class LineBuilder {
+    public:
+        LineBuilder();
+        // As buildLine and lineFor below.
+        bool build(const Task& task, QByteArray* line, QString* error) const;
+        QByteArray lineFor(const Task& task) const;
+        // The command of a line ending in `rest`, within cron's limit: the variables on the
+        // line when they fit, else in the environment file. Empty, with the reason, when no
+        // form fits or a value is unsafe.
+        QByteArray command(const QByteArray& rest, QString* why) const;
+
+    private:
+        QString unsafe_;
+        QByteArray inline_;
+        QByteArray file_;
+    };
+
     // "HH:MM" or "HH:MM:SS" within range; seconds are dropped (cron counts minutes).
     static bool parseTime(const QString& text, int* hour, int* minute);
     // The whole crontab line of a task, without its line end; empty when buildLine refuses.

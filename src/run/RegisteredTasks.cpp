@@ -2,23 +2,37 @@
 #include "run/RegisteredTasks.h"
 
 #include "util/PathResolver.h"
+#include "util/ProgramFolder.h"
 
 #include <QDir>
 
 #include <algorithm>
 
+RegisteredTasks::RegisteredTasks() : datos_(ProgramFolder::datos()) {}
+
 RegisteredTasks RegisteredTasks::read() {
     RegisteredTasks tasks;
+    tasks.readCrontab();
+    return tasks;
+}
+
+void RegisteredTasks::readCrontab() {
     QString error;
     QList<QByteArray> lines;
-    tasks.readable_ = CronScheduler().readLines(&lines, &error);
+    readable_ = CronScheduler().readLines(&lines, &error);
     for (const QByteArray& line : std::as_const(lines)) {
         const QString task = CronScheduler::taskOfLine(line);
         if (!task.isNull())
-            tasks.byTask_[task.toCaseFolded()].append(line);
+            for (const QString& stem : TaskSchedule::stemsOfTask(task))
+                byStem_[stem.toCaseFolded()].append(line);
     }
-    return tasks;
 }
+
+RegisteredTasks::Reading::Reading()
+    : thread_([this] {
+          tasks_.readCrontab();
+          done_.store(true, std::memory_order_release);
+      }) {}
 
 QList<CronScheduler::Task> RegisteredTasks::expected(const DefinitionFiles& files,
                                                      const TaskSchedule& schedule) {
@@ -48,9 +62,7 @@ QList<CronScheduler::Task> RegisteredTasks::tasksFor(const DefinitionFiles& file
 bool RegisteredTasks::missing(const DefinitionFiles& files, const TaskSchedule& schedule) const {
     if (!readable_ || !CronScheduler(schedule.user).isCurrentUser())
         return false;
-    QList<QByteArray> present;
-    for (const QString& name : TaskSchedule::taskNames(files.stem()))
-        present += byTask_.value(name.toCaseFolded());
+    QList<QByteArray> present = byStem_.value(files.stem().toCaseFolded());
     // With none there, any task that should be is missing. Looking up where the script lies
     // (without regard to case) reads the whole folder when it is not there under its very
     // name: with thousands of definitions that was most of the list's time, so it is left for
@@ -61,11 +73,11 @@ bool RegisteredTasks::missing(const DefinitionFiles& files, const TaskSchedule& 
     const auto differ = [&](const QString& script) {
         QList<QByteArray> wanted;
         for (const CronScheduler::Task& task : tasksFor(files, schedule, script))
-            wanted.append(CronScheduler::lineFor(task));
+            wanted.append(lines_.lineFor(task));
         std::sort(wanted.begin(), wanted.end());
         return present != wanted;
     };
-    const QString script = QDir::cleanPath(files.script());
+    const QString script = QDir::cleanPath(datos_ + files.scriptName());
     return differ(script) && differ(PathResolver::resolve(script));
 }
 

@@ -59,6 +59,16 @@ QStringList TaskSchedule::taskNames(const QString& stem) {
     return out;
 }
 
+QStringList TaskSchedule::stemsOfTask(const QString& task) {
+    QStringList out{task};
+    for (const DayField& day : kDays) {
+        const QLatin1String suffix(day.suffix);
+        if (task.size() > suffix.size() && task.endsWith(suffix, Qt::CaseInsensitive))
+            out << task.left(task.size() - suffix.size());
+    }
+    return out;
+}
+
 QStringList TaskSchedule::lines(const QString& stem, const QString& script) const {
     QStringList out;
     for (const QString& name : taskNames(stem))

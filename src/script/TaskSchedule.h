@@ -25,6 +25,9 @@ struct TaskSchedule {
 
     // Every task name a definition of this stem may have: the daily one, then one per day.
     static QStringList taskNames(const QString& stem);
+    // The stems whose taskNames() may hold this task name, compared without regard to case as
+    // task names are: the name itself, and the name without a day's suffix it ends in.
+    static QStringList stemsOfTask(const QString& task);
 
     // The task script's lines, deletions first. `script` is the backup script's path.
     QStringList lines(const QString& stem, const QString& script) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/FrmBckNew.h"
+#include "support/FakeCrontab.h"
 #include "support/TestHome.h"
 #include "util/ControlArray.h"
 #include "util/FormUtilidades.h"
@@ -106,16 +107,9 @@ inline void whenEditorOpens(const std::function<void(FrmBckNew*)>& act, int trie
     });
 }
 
-// Points the task registration at a crontab of the test's own: its lines land in the test's
-// home ("crontab.state"), never in the user's crontab.
+// Points the task registration at a crontab of the test's own.
 inline void useFakeCrontab(TestHome& home) {
-    const QString fake = home.file(QStringLiteral("crontab"));
-    home.write(QStringLiteral("crontab"),
-               "#!/bin/sh\ncase \"$*\" in *-l*) cat \"$0.state\" "
-               "2>/dev/null || exit 0 ;; *) cat > \"$0.state\" ;; esac\n");
-    QFile(fake).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                               QFileDevice::ExeOwner);
-    qputenv("TARVEX_CRONTAB", QFile::encodeName(fake));
+    FakeCrontab::use(home);
 }
 
 } // namespace EditorDriver

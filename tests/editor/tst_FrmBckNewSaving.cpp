@@ -72,18 +72,7 @@ private:
 
 void tst_FrmBckNewSaving::initTestCase() {
     // A crontab of our own: the tasks land in a file of the test's home, not in the user's.
-    const QString fake = home_.file(QStringLiteral("crontab"));
-    home_.write(QStringLiteral("crontab"),
-                "#!/bin/sh\n"
-                "state=\"$(dirname \"$0\")/crontab.state\"\n"
-                "case \"$*\" in\n"
-                "  *-l*) if [ -f \"$state\" ]; then cat \"$state\"; else echo \"no crontab for "
-                "$(id -un)\" >&2; exit 1; fi ;;\n"
-                "  *) cat > \"$state\" ;;\n"
-                "esac\n");
-    QFile(fake).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                               QFileDevice::ExeOwner);
-    qputenv("TARVEX_CRONTAB", QFile::encodeName(fake));
+    FakeCrontab::use(home_);
     main_ = new FrmBck;
     // Many definitions here have no destination or no selection; saving them is asked about
     // (tst_EditorGuards), and answered Yes here.

@@ -13,3 +13,5 @@ tarvex_add_test(tst_RunAttention SOURCES ${TEST_DIR}/tst_RunAttention.cpp LIBS t
 # Starts tarvex-cmd as cron does.
 tarvex_add_test(tst_ScheduledRunLog SOURCES ${TEST_DIR}/tst_ScheduledRunLog.cpp LIBS tarvex_core)
 add_dependencies(tst_ScheduledRunLog tarvex-cmd)
+# Judges tasks against a crontab program of its own, never the user's.
+tarvex_add_test(tst_RegisteredTasks SOURCES ${TEST_DIR}/tst_RegisteredTasks.cpp LIBS tarvex_core)
