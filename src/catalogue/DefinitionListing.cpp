@@ -385,9 +385,6 @@ void readReportOutcome(const std::vector<char>& bytes, Row* row) {
     row->reportMessage = outcome.message;
 }
 
-// The plain files of the data folder, listed once and opened relative to the folder's own
-// handle: asking the file system by full path per definition would walk the path again for
-// every file, and finding a name without regard to case would read the folder again.
 // A hash of the name as compared without regard to case, one code point at a time: names
 // that compare equal so hash alike, and no folded copy is made.
 std::size_t foldedHash(QStringView name) {
@@ -407,6 +404,9 @@ std::size_t foldedHash(QStringView name) {
     return hash;
 }
 
+// The plain files of the data folder, listed once and opened relative to the folder's own
+// handle: asking the file system by full path per definition would walk the path again for
+// every file, and finding a name without regard to case would read the folder again.
 class DataFolder {
 public:
     explicit DataFolder(const QString& path) {
@@ -497,6 +497,7 @@ private:
     struct Entry {
         QByteArray raw;
         QString name;
+        std::size_t hash = 0; // foldedHash(name)
     };
 
     void list() {
@@ -524,11 +525,20 @@ private:
         }
         ::closedir(dir);
 
-        byFolded_.reserve(entries_.size());
+        std::size_t size = 16;
+        while (size < 2 * entries_.size())
+            size *= 2;
+        slots_.assign(size, -1);
+        mask_ = size - 1;
         std::vector<QString> sortKeys(entries_.size());
         for (int i = 0; i < int(entries_.size()); ++i) {
-            const QString& name = entries_[std::size_t(i)].name;
-            byFolded_.emplace_back(foldedHash(name), i);
+            Entry& entry = entries_[std::size_t(i)];
+            const QString& name = entry.name;
+            entry.hash = foldedHash(name);
+            std::size_t slot = entry.hash & mask_;
+            while (slots_[slot] >= 0)
+                slot = (slot + 1) & mask_;
+            slots_[slot] = i;
             if (DefinitionFiles::isReportOutcome(name))
                 hasReports_ = true;
             if (name.endsWith(QLatin1String("CAB.txt"), Qt::CaseInsensitive)) {
@@ -544,29 +554,24 @@ private:
                 return byKey < 0;
             return entries_[std::size_t(a)].raw < entries_[std::size_t(b)].raw;
         });
-        // Names alike but for case are found in the order of their raw names, whatever the
-        // folder's order.
-        std::sort(byFolded_.begin(), byFolded_.end(), [&](const auto& a, const auto& b) {
-            if (a.first != b.first)
-                return a.first < b.first;
-            return entries_[std::size_t(a.second)].raw < entries_[std::size_t(b.second)].raw;
-        });
     }
 
     // The entry the path resolver would pick: the exact name first, else one differing in
     // case; -1 for none.
     int find(const QString& name) const {
         const std::size_t hash = foldedHash(name);
-        auto it =
-            std::lower_bound(byFolded_.begin(), byFolded_.end(), hash,
-                             [](const auto& entry, std::size_t h) { return entry.first < h; });
         int folded = -1;
-        for (; it != byFolded_.end() && it->first == hash; ++it) {
-            const QString& entry = entries_[std::size_t(it->second)].name;
-            if (entry == name)
-                return it->second;
-            if (folded < 0 && entry.compare(name, Qt::CaseInsensitive) == 0)
-                folded = it->second;
+        for (std::size_t slot = hash & mask_; slots_[slot] >= 0; slot = (slot + 1) & mask_) {
+            const int i = slots_[slot];
+            const Entry& entry = entries_[std::size_t(i)];
+            if (entry.hash != hash)
+                continue;
+            if (entry.name == name)
+                return i;
+            // Of names alike but for case, the same one whatever the folder's order.
+            if (entry.name.compare(name, Qt::CaseInsensitive) == 0 &&
+                (folded < 0 || entry.raw < entries_[std::size_t(folded)].raw))
+                folded = i;
         }
         return folded;
     }
@@ -616,9 +621,11 @@ private:
     int fd_ = -1;
     std::vector<Entry> entries_;
     std::vector<int> headers_;
-    // (foldedHash of the name, entry), sorted: a list of thousands of definitions looks up
-    // several names for each, and a hash table of names cost a node and a folded copy each.
-    std::vector<std::pair<std::size_t, int>> byFolded_;
+    // The entries by the hash of their name, in open slots (-1 when free) more than twice
+    // their number: a list of thousands of definitions looks up several names for each, and
+    // a hash table of names cost a node and a folded copy each.
+    std::vector<int> slots_;
+    std::size_t mask_ = 0;
     // Most catalogues have no report outcome at all: then nobody looks for one.
     bool hasReports_ = false;
 };

@@ -202,37 +202,43 @@ void tst_DefinitionListing::destinationBeforeName() {
 }
 
 void tst_DefinitionListing::runLog_data() {
+    QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("logFile");
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<QString>("ultima");
     QTest::addColumn<QString>("estado");
-    QTest::newRow("no run log") << QString() << QByteArray() << QString() << QString();
+    const QString kMiCopia = QStringLiteral("Mi Copia");
+    QTest::newRow("no run log") << kMiCopia << QString() << QByteArray() << QString() << QString();
     QTest::newRow("four lines, trimmed")
-        << QStringLiteral("Mi Copia_Log.txt")
+        << kMiCopia << QStringLiteral("Mi Copia_Log.txt")
         << QByteArray("5/3/24 14:07:09 | CORRECTO. 3 Archivos.\r\n"
                       "ULTIMAEJECUCION:  5/3/24 14:07:09 \r\nESTADO: CORRECTO. 3 Archivos.\r\n"
                       "PROXIMO:\r\n")
         << QStringLiteral("5/3/24 14:07:09") << QStringLiteral("CORRECTO. 3 Archivos.");
     QTest::newRow("second ESTADO wins, any case, log name in any case")
-        << QStringLiteral("MI COPIA_log.TXT")
+        << kMiCopia << QStringLiteral("MI COPIA_log.TXT")
         << QByteArray("estado:primero\r\nUltimaEjecucion:ayer\r\nESTADO:segundo\r\n")
         << QStringLiteral("ayer") << QStringLiteral("segundo");
     QTest::newRow("a date with a comma is cut at it")
-        << QStringLiteral("Mi Copia_Log.txt")
+        << kMiCopia << QStringLiteral("Mi Copia_Log.txt")
         << QByteArray("ULTIMAEJECUCION:martes, 5 de marzo\r\nESTADO:Error al Procesar\r\n")
         << QStringLiteral("martes") << QStringLiteral("Error al Procesar");
     QTest::newRow("Windows-1252 status")
-        << QStringLiteral("Mi Copia_Log.txt") << QByteArray("ESTADO:Se cancel\xf3\r\n") << QString()
-        << QStringLiteral("Se canceló");
+        << kMiCopia << QStringLiteral("Mi Copia_Log.txt") << QByteArray("ESTADO:Se cancel\xf3\r\n")
+        << QString() << QStringLiteral("Se canceló");
+    QTest::newRow("log name in other case beyond ASCII")
+        << QStringLiteral("Año Índice") << QStringLiteral("AÑO ÍNDICE_LOG.TXT")
+        << QByteArray("ESTADO:hallado\r\n") << QString() << QStringLiteral("hallado");
 }
 
 void tst_DefinitionListing::runLog() {
+    QFETCH(QString, nombre);
     QFETCH(QString, logFile);
     QFETCH(QByteArray, log);
     QFETCH(QString, ultima);
     QFETCH(QString, estado);
     TestHome home;
-    home.write(QStringLiteral("Datos/Mi Copia_CAB.txt"), header(QStringLiteral("Mi Copia"), {}));
+    home.write(QStringLiteral("Datos/") + nombre + QStringLiteral("_CAB.txt"), header(nombre, {}));
     if (!logFile.isEmpty())
         home.write(QStringLiteral("Datos/") + logFile, log);
     const QList<Row> rows = DefinitionListing::read();
