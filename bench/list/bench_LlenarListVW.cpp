@@ -98,8 +98,7 @@ void registerTasks(const QString& home) {
             continue;
         const DefinitionFiles files(row.storedName());
         writeFile(files.script(), "@ECHO OFF\r\n");
-        for (const CronScheduler::Task& task :
-             RegisteredTasks::expected(files, TaskSchedule::from(*row.schedule)))
+        for (const CronScheduler::Task& task : RegisteredTasks::expected(files, *row.schedule))
             lines += CronScheduler::lineFor(task) + '\n';
     }
     const QString listing = home + QStringLiteral("/crontab.txt");

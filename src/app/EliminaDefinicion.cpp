@@ -6,9 +6,9 @@
 #include "catalogue/RetentionSetting.h"
 #include "catalogue/StemOwner.h"
 #include "catalogue/TaskRegistration.h"
+#include "catalogue/TaskSchedule.h"
 #include "catalogue/VerifySetting.h"
 #include "platform/CronScheduler.h"
-#include "script/TaskSchedule.h"
 #include "util/PathResolver.h"
 #include "util/RetryStep.h"
 

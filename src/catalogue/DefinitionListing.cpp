@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -258,8 +259,8 @@ public:
     // schedule holds a day, MANUAL, AUTO or TODOSDIAS.
     void read(const std::vector<char>& bytes) {
         static const char* const keys[] = {
-            "MANUAL:", "AUTO:",    "TODOSDIAS:", "LUNES:",   "MARTES:", "MIERCOLES:",
-            "JUEVES:", "VIERNES:", "SABADO:",    "DOMINGO:", nullptr};
+            "MANUAL:", "AUTO:",    "TODOSDIAS:", "LUNES:",   "MARTES:",       "MIERCOLES:",
+            "JUEVES:", "VIERNES:", "SABADO:",    "DOMINGO:", "USUARIOLOCAL:", nullptr};
         const char* at = bytes.data();
         const char* const end = at + bytes.size();
         while (at < end && !decided_) {
@@ -286,17 +287,32 @@ private:
         const char* logical;
         QString Definicion::*member;
     };
-    static constexpr Field kFields[] = {
-        {"MANUAL", &Definicion::Manual},       {"AUTO", &Definicion::Auto},
-        {"TODOSDIAS", &Definicion::TodosDias}, {"HSTODOSDIAS", &Definicion::HsTodosDias},
-        {"LUNES", &Definicion::Lunes},         {"HSLUNES", &Definicion::HsLunes},
-        {"MARTES", &Definicion::Martes},       {"HSMARTES", &Definicion::HsMartes},
-        {"MIERCOLES", &Definicion::Miercoles}, {"HSMIERCOLES", &Definicion::HsMiercoles},
-        {"JUEVES", &Definicion::Jueves},       {"HSJUEVES", &Definicion::HsJueves},
-        {"VIERNES", &Definicion::Viernes},     {"HSVIERNES", &Definicion::HsViernes},
-        {"SABADO", &Definicion::Sabado},       {"HSSABADO", &Definicion::HsSabado},
-        {"DOMINGO", &Definicion::Domingo},     {"HSDOMINGO", &Definicion::HsDomingo}};
+    static constexpr Field kFields[] = {{"MANUAL", &Definicion::Manual},
+                                        {"AUTO", &Definicion::Auto},
+                                        {"TODOSDIAS", &Definicion::TodosDias},
+                                        {"HSTODOSDIAS", &Definicion::HsTodosDias},
+                                        {"LUNES", &Definicion::Lunes},
+                                        {"HSLUNES", &Definicion::HsLunes},
+                                        {"MARTES", &Definicion::Martes},
+                                        {"HSMARTES", &Definicion::HsMartes},
+                                        {"MIERCOLES", &Definicion::Miercoles},
+                                        {"HSMIERCOLES", &Definicion::HsMiercoles},
+                                        {"JUEVES", &Definicion::Jueves},
+                                        {"HSJUEVES", &Definicion::HsJueves},
+                                        {"VIERNES", &Definicion::Viernes},
+                                        {"HSVIERNES", &Definicion::HsViernes},
+                                        {"SABADO", &Definicion::Sabado},
+                                        {"HSSABADO", &Definicion::HsSabado},
+                                        {"DOMINGO", &Definicion::Domingo},
+                                        {"HSDOMINGO", &Definicion::HsDomingo},
+                                        {"USUARIOLOCAL", &Definicion::UsuarioLocal}};
     static constexpr quint32 kAll = (quint32(1) << std::size(kFields)) - 1;
+    static constexpr quint32 bitOf(std::string_view logical) {
+        for (std::size_t f = 0; f < std::size(kFields); ++f)
+            if (logical == kFields[f].logical)
+                return quint32(1) << f;
+        return 0;
+    }
 
     // A line that is one quoted field and nothing else: blanks, a quote, no comma anywhere.
     // Then `field` is what is between the quotes (up to the line's end without a closing one).
@@ -360,16 +376,23 @@ private:
         }
     }
 
-    // A manual definition runs at no time, and a daily one at its daily time whatever its
-    // days say: the rest of the file need not be looked at.
+    // A manual definition runs at no time, a daily one at its daily time for its user
+    // whatever its days say, and a weekly one on its days: the rest of the file need not be
+    // looked at.
     bool whenItRunsIsKnown() const {
-        constexpr quint32 kManualAuto = 0b11;
-        constexpr quint32 kDaily = 0b1111; // and TODOSDIAS, HSTODOSDIAS
+        constexpr quint32 kManualAuto = bitOf("MANUAL") | bitOf("AUTO");
+        constexpr quint32 kTodosDias = bitOf("TODOSDIAS");
+        constexpr quint32 kDaily = bitOf("HSTODOSDIAS") | bitOf("USUARIOLOCAL");
+        constexpr quint32 kDays = kAll & ~(kManualAuto | kTodosDias | kDaily);
         if ((seen_ & kManualAuto) != kManualAuto)
             return false;
         if (schedule_->isManualOnly())
             return true;
-        return (seen_ & kDaily) == kDaily && Definicion::isYes(schedule_->TodosDias.trimmed());
+        if (!(seen_ & kTodosDias))
+            return false;
+        if (Definicion::isYes(schedule_->TodosDias.trimmed()))
+            return (seen_ & kDaily) == kDaily;
+        return (seen_ & kDays) == kDays;
     }
 
     Definicion* schedule_;
@@ -460,10 +483,13 @@ public:
         bool scheduled = false;
         if (source) {
             row.kind = kindFromLines(*source);
-            auto schedule = std::make_shared<Definicion>();
-            ScheduleReader(schedule.get()).read(*sourceBytes);
-            scheduled = !schedule->isManualOnly();
-            row.schedule = std::move(schedule);
+            // The fields read go into a definition of the thread's, kept from row to row: a
+            // whole definition per row cost as much as reading its header.
+            thread_local Definicion fields;
+            fields = Definicion();
+            ScheduleReader(&fields).read(*sourceBytes);
+            scheduled = !fields.isManualOnly();
+            row.schedule = TaskSchedule::from(fields);
         }
         if (scheduled) {
             row.savedAt = changed;

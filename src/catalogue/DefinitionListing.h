@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/Definicion.h"
+#include "catalogue/TaskSchedule.h"
 
 #include <QDateTime>
 #include <QList>
@@ -8,7 +8,7 @@
 
 #include <atomic>
 #include <functional>
-#include <memory>
+#include <optional>
 
 // The definitions stored in Datos as the main list shows them, read afresh on every call:
 // one row per header file (a plain file whose name ends in "CAB.txt", any case), named by
@@ -30,11 +30,9 @@ struct Row {
     QString ultimaEjecucion;
     QString estado;
     Kind kind = Kind::Folder;
-    // Only the schedule's fields are read, as far as they tell when the definition runs:
-    // MANUAL and AUTO, TODOSDIAS with its time, then the days with their times (left empty
-    // for a manual or a daily definition). Shared, so that rows move cheaply on their way to the
-    // list; null when no header of the name was read.
-    std::shared_ptr<const Definicion> schedule;
+    // When the definition runs, as its tasks run it; none when no header of the name was
+    // read. Only the header's fields that tell it are read.
+    std::optional<TaskSchedule> schedule;
     QDateTime savedAt; // the header file's last change
     // When the run log was last written, which is when the last run ended; invalid without
     // a run log. (The date inside it is in the locale's format, which need not read back.)
@@ -52,12 +50,10 @@ struct Row {
     bool operator==(const Row& other) const {
         return nombre == other.nombre && exacto == other.exacto && destino == other.destino &&
                ultimaEjecucion == other.ultimaEjecucion && estado == other.estado &&
-               kind == other.kind &&
-               (schedule && other.schedule ? *schedule == *other.schedule
-                                           : schedule == other.schedule) &&
-               savedAt == other.savedAt && lastRun == other.lastRun &&
-               reportFailed == other.reportFailed && reportMessage == other.reportMessage &&
-               skipped == other.skipped && waiting == other.waiting;
+               kind == other.kind && schedule == other.schedule && savedAt == other.savedAt &&
+               lastRun == other.lastRun && reportFailed == other.reportFailed &&
+               reportMessage == other.reportMessage && skipped == other.skipped &&
+               waiting == other.waiting;
     }
 };
 

@@ -2,8 +2,8 @@
 #include "run/FailureNotice.h"
 
 #include "catalogue/DefinitionFiles.h"
+#include "catalogue/TaskSchedule.h"
 #include "run/DesktopNotice.h"
-#include "script/TaskSchedule.h"
 #include "util/ExisteArchivo.h"
 #include "util/LineFile.h"
 
@@ -33,7 +33,7 @@ void runFailed(const QString& nombre) {
 bool quiet(const DefinitionListing::Row& row, const QDateTime& now) {
     if (!row.schedule)
         return false;
-    const TaskSchedule schedule = TaskSchedule::from(*row.schedule);
+    const TaskSchedule& schedule = *row.schedule;
     if (!schedule.daily && schedule.days.isEmpty())
         return false;
     // The run log keeps the last run only. A correct one is the last success; before a failed

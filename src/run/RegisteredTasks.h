@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalogue/DefinitionFiles.h"
+#include "catalogue/TaskSchedule.h"
 #include "platform/CronScheduler.h"
-#include "script/TaskSchedule.h"
 #include "util/AsyncTask.h"
 
 #include <QByteArray>

@@ -97,7 +97,7 @@ RunAttention::Facts RunAttention::Facts::of(const DefinitionListing::Row& row,
     facts.reportMessage = row.reportMessage;
     facts.skipped = row.skipped;
     if (row.schedule)
-        facts.schedule = TaskSchedule::from(*row.schedule);
+        facts.schedule = *row.schedule;
     // Only a scheduled definition can have a missed run waiting.
     if (facts.schedule.daily || !facts.schedule.days.isEmpty())
         facts.waitingFor = row.waiting;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/DefinitionListing.h"
-#include "script/TaskSchedule.h"
+#include "catalogue/TaskSchedule.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -13,7 +13,7 @@ int TaskRepair::run() {
         if (!row.schedule)
             continue;
         const DefinitionFiles files(row.storedName());
-        const TaskSchedule schedule = TaskSchedule::from(*row.schedule);
+        const TaskSchedule schedule = *row.schedule;
         if (!tasks.missing(files, schedule))
             continue;
         QString error;

@@ -12,7 +12,7 @@
 #include "script/ChildProcess.h"
 #include "script/ProcesaDestino.h"
 #include "script/ScriptValues.h"
-#include "script/TaskSchedule.h"
+#include "script/TaskScript.h"
 #include "util/Ansi.h"
 #include "util/ExisteArchivo.h"
 #include "util/LineFile.h"
@@ -257,7 +257,7 @@ bool Generation::registerTasks() {
     const QString path = files_.taskScript();
     LineFile::Writer tasks;
     for (const QString& line :
-         TaskSchedule::from(definicion_).lines(files_.stem(), files_.script()))
+         TaskScript::lines(TaskSchedule::from(definicion_), files_.stem(), files_.script()))
         tasks.plain(line);
     if (!writeWhole(path, tasks))
         return false;

@@ -1,7 +1,7 @@
 #include "catalogue/Definicion.h"
 #include "catalogue/DefinitionListing.h"
 #include "catalogue/GrabaLog.h"
-#include "script/TaskSchedule.h"
+#include "catalogue/TaskSchedule.h"
 #include "support/TestHome.h"
 #include "util/Clock.h"
 
@@ -34,10 +34,12 @@ QByteArray header(const QString& nombre, const QString& destino, const char* dri
     return out;
 }
 
-// When a schedule runs its copy, in one line: "daily 07:00", "MON 08:30, WED 21:00", "manual".
+// When a schedule runs its copy, in one line: "daily 07:00", "daily 07:00 as ana",
+// "MON 08:30, WED 21:00", "manual".
 QString describe(const TaskSchedule& s) {
     if (s.daily)
-        return QStringLiteral("daily ") + s.dailyTime;
+        return QStringLiteral("daily ") + s.dailyTime +
+               (s.user.isEmpty() ? QString() : QStringLiteral(" as ") + s.user);
     QStringList days;
     for (const TaskSchedule::Day& day : s.days)
         days << day.code + QLatin1Char(' ') + day.time;
@@ -291,6 +293,16 @@ void tst_DefinitionListing::scheduleReadsAsTheEditorLoadsIt_data() {
         << q({"MANUAL:NO", "AUTO:SI", "TODOSDIAS:SI", "HSTODOSDIAS:07:00", "LUNES:SI",
               "HSLUNES:08:30"})
         << QStringLiteral("daily 07:00");
+    QTest::newRow("daily for another user, named after the days")
+        << q({"MANUAL:NO", "AUTO:SI", "TODOSDIAS:SI", "HSTODOSDIAS:07:00", "LUNES:NO",
+              "HSDOMINGO:", "APAGARSISTEMA:NO", "EJECUTAANTES:", "USUARIOLOCAL: ana "})
+        << QStringLiteral("daily 07:00 as ana");
+    QTest::newRow("weekly; its user does not count")
+        << q({"MANUAL:NO", "AUTO:SI", "TODOSDIAS:NO", "HSTODOSDIAS:07:00", "LUNES:NO",
+              "HSLUNES:", "MARTES:NO", "HSMARTES:", "MIERCOLES:NO", "HSMIERCOLES:", "JUEVES:NO",
+              "HSJUEVES:", "VIERNES:NO", "HSVIERNES:", "SABADO:SI", "HSSABADO:05:00", "DOMINGO:NO",
+              "HSDOMINGO:", "USUARIOLOCAL:ana"})
+        << QStringLiteral("SAT 05:00");
     QTest::newRow("manual keeps its schedule unused")
         << q({"MANUAL:SI", "AUTO:NO", "TODOSDIAS:SI", "HSTODOSDIAS:07:00"})
         << QStringLiteral("manual");
@@ -324,7 +336,7 @@ void tst_DefinitionListing::scheduleReadsAsTheEditorLoadsIt() {
     const QList<Row> rows = DefinitionListing::read();
     QCOMPARE(rows.size(), 1);
     QVERIFY(rows.first().schedule);
-    const QString listed = describe(TaskSchedule::from(*rows.first().schedule));
+    const QString listed = describe(*rows.first().schedule);
     QCOMPARE(listed, describe(TaskSchedule::from(Definicion::load(QStringLiteral("Plan")))));
     if (!runs.isEmpty())
         QCOMPARE(listed, runs);

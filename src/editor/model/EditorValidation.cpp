@@ -1,8 +1,8 @@
 #include "editor/model/EditorValidation.h"
 
+#include "catalogue/TaskSchedule.h"
 #include "editor/model/EditorRecord.h"
 #include "platform/CronScheduler.h"
-#include "script/TaskSchedule.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -6,14 +6,15 @@
 
 struct Definicion;
 
-// The schedule of a definition as its task script writes it: the deletion of the eight task
-// names it may have, then the daily task or one weekly task per chosen day. A definition saved
-// as manual ("MANUAL:" yes, "AUTO:" not yes) has no task, whatever its schedule says.
+// The schedule of a definition as its tasks run it: the daily task or one weekly task per chosen
+// day, under eight task names it may have. A definition saved as manual ("MANUAL:" yes, "AUTO:"
+// not yes) has no task, whatever its schedule says.
 struct TaskSchedule {
     struct Day {
         QString suffix; // "_LUNES"
         QString code;   // "MON"
         QString time;
+        bool operator==(const Day&) const = default;
     };
 
     bool daily = false;
@@ -29,6 +30,5 @@ struct TaskSchedule {
     // task names are: the name itself, and the name without a day's suffix it ends in.
     static QStringList stemsOfTask(const QString& task);
 
-    // The task script's lines, deletions first. `script` is the backup script's path.
-    QStringList lines(const QString& stem, const QString& script) const;
+    bool operator==(const TaskSchedule&) const = default;
 };

@@ -1,7 +1,6 @@
-#include "script/TaskSchedule.h"
+#include "catalogue/TaskSchedule.h"
 
 #include "catalogue/Definicion.h"
-#include "script/ProcesaDestino.h"
 
 namespace {
 
@@ -66,23 +65,5 @@ QStringList TaskSchedule::stemsOfTask(const QString& task) {
         if (task.size() > suffix.size() && task.endsWith(suffix, Qt::CaseInsensitive))
             out << task.left(task.size() - suffix.size());
     }
-    return out;
-}
-
-QStringList TaskSchedule::lines(const QString& stem, const QString& script) const {
-    QStringList out;
-    for (const QString& name : taskNames(stem))
-        out << QStringLiteral("SCHTASKS /delete /tn ") + name + QStringLiteral(" /f ");
-    const QString action = ProcesaDestino(script);
-    if (daily) {
-        out << QStringLiteral("SCHTASKS /Create /TN ") + stem + QStringLiteral(" /SC DAILY /ST ") +
-                   quoteArgument(dailyTime) + QStringLiteral(" /TR ") + action +
-                   QStringLiteral(" /ru ") + quoteArgument(user);
-        return out;
-    }
-    for (const Day& day : days)
-        out << QStringLiteral("SCHTASKS /CREATE /TN ") + stem + day.suffix +
-                   QStringLiteral(" /TR ") + action + QStringLiteral(" /sc WEEKLY /d ") + day.code +
-                   QStringLiteral(" /ST ") + quoteArgument(day.time);
     return out;
 }
