@@ -23,7 +23,7 @@ QString DefinitionFiles::stemOfScript(const QString& fileName) {
     return chopped(fileName, kScript);
 }
 
-bool DefinitionFiles::isReportOutcome(const QString& fileName) {
+bool DefinitionFiles::isReportOutcome(QStringView fileName) {
     return fileName.endsWith(kReportOutcome, Qt::CaseInsensitive);
 }
 

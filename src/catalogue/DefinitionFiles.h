@@ -27,7 +27,7 @@ public:
     // ignored), or a null text.
     static QString stemOfScript(const QString& fileName);
     // Whether a file name is that of some definition's report outcome (letter case ignored).
-    static bool isReportOutcome(const QString& fileName);
+    static bool isReportOutcome(QStringView fileName);
 
     // Paths in Datos.
     QString header() const;        // NAME_CAB.txt

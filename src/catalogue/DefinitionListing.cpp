@@ -28,12 +28,24 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using DefinitionListing::Kind;
 using DefinitionListing::Row;
+
+// Leaves the bytes it grows by as they are, to be read into: a buffer kept from file to file
+// and zeroed up to its size before every read cost more than the reading.
+template <class T> struct UninitializedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitializedAllocator<U>; };
+    template <class U> void construct(U* at) { ::new (static_cast<void*>(at)) U; }
+    template <class U, class... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+using Bytes = std::vector<char, UninitializedAllocator<char>>;
 
 const QString kNombre = QStringLiteral("NOMBRE:");
 const QString kDestino = QStringLiteral("DESTINO:");
@@ -130,6 +142,27 @@ const char* nextLine(const char** at, const char* end, std::size_t* size) {
     return line;
 }
 
+// A line that is one quoted field and nothing else: blanks, a quote, no comma anywhere.
+// Then `field` is what is between the quotes (up to the line's end without a closing one),
+// the one field the shared field rule finds on the line.
+bool quotedAlone(const char** field, std::size_t* length) {
+    const char* line = *field;
+    const std::size_t size = *length;
+    if (std::memchr(line, ',', size))
+        return false;
+    std::size_t i = 0;
+    while (i < size && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    if (i == size || line[i] != '"')
+        return false;
+    const char* start = line + i + 1;
+    const char* close =
+        static_cast<const char*>(std::memchr(start, '"', size - std::size_t(start - line)));
+    *field = start;
+    *length = std::size_t((close ? close : line + size) - start);
+    return true;
+}
+
 // The fields of a line file, taken one line at a time by the shared field rule, so a reader
 // that has what it wants stops without decoding the rest. A line without a colon holds no
 // key and is passed over: none of the readers here looks at such a field.
@@ -147,6 +180,13 @@ public:
             const char* line = nextLine(&at_, end_, &size);
             if (!std::memchr(line, ':', size) || (filter && !holdsKey(line, size, filter)))
                 continue;
+            // The editor writes one quoted field a line: that needs no list.
+            const char* alone = line;
+            std::size_t length = size;
+            if (quotedAlone(&alone, &length)) {
+                *field = ansi().decode(alone, qsizetype(length));
+                return true;
+            }
             pending_ = LineFile::parseFields(ansi().decode(line, qsizetype(size)));
             taken_ = 0;
         }
@@ -163,61 +203,17 @@ private:
     qsizetype taken_ = 0;
 };
 
-// The fields of a header file read so far, read on demand, for readers that look twice. Only
-// lines holding a key that the list reads are taken: a line holding none of them is neither
-// a name nor a destination, nor can it be classified under a kind's key.
-class Fields {
-public:
-    Fields(const char* data, std::size_t size) : cursor_(data, size) {}
-    bool at(qsizetype i, QString* field) {
-        static const char* const keys[] = {
-            "NOMBRE:", "DESTINO:", "DRIVE:", "DROPBOX:", "USAFTP:", nullptr};
-        while (seen_.size() <= i) {
-            QString next;
-            if (!cursor_.next(&next, keys))
-                return false;
-            seen_.append(next);
-        }
-        *field = seen_[i];
-        return true;
-    }
-
-private:
-    FieldCursor cursor_;
-    QStringList seen_;
-};
-
-// The kind from lines already read, by ObtieneDato's own rule (the first line classified
-// under a key gives its value), for a header file that is the one ObtieneDato would open.
-Kind kindFromLines(Fields& fields) {
-    QString values[3];
-    bool seen[3] = {};
-    static const char* const keys[3] = {"DRIVE", "DROPBOX", "USAFTP"};
-    QString line;
-    for (qsizetype i = 0; fields.at(i, &line); ++i) {
-        const HeaderKey* key = classifyHeaderLine(line);
-        if (!key)
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            if (!seen[k] && qstrcmp(key->logical, keys[k]) == 0) {
-                seen[k] = true;
-                values[k] = headerValue(line, *key);
-            }
-        }
-        if (seen[0] && seen[1] && seen[2])
-            break;
-    }
-    return kindFromValues(values[0], values[1], values[2]);
-}
-
 // Reads the name and destination of one header file. The name comes from the first
 // "NOMBRE:" line and the reading stops at the first "DESTINO:" line after it; a "DESTINO:"
 // met before the name is kept for this file and the reading goes on to the name.
-bool readHeader(Fields& fields, Row* row) {
+bool readHeader(const Bytes& bytes, Row* row) {
+    // A line holding neither key is neither a name nor a destination.
+    static const char* const keys[] = {"NOMBRE:", "DESTINO:", nullptr};
+    FieldCursor cursor(bytes.data(), bytes.size());
     bool named = false;
     bool destined = false;
     QString line;
-    for (qsizetype i = 0; fields.at(i, &line); ++i) {
+    while (cursor.next(&line, keys)) {
         if (KeyedLine::has(line, kNombre)) {
             if (named)
                 continue;
@@ -236,7 +232,7 @@ bool readHeader(Fields& fields, Row* row) {
     return named;
 }
 
-void readRunLog(const std::vector<char>& bytes, Row* row) {
+void readRunLog(const Bytes& bytes, Row* row) {
     static const char* const keys[] = {"ULTIMAEJECUCION:", "ESTADO:", nullptr};
     FieldCursor cursor(bytes.data(), bytes.size());
     QString line;
@@ -248,19 +244,21 @@ void readRunLog(const std::vector<char>& bytes, Row* row) {
     }
 }
 
-// The schedule's fields as a Definicion, filled by ObtieneDato's rule (the first field
-// classified under a key gives its value).
-class ScheduleReader {
+// The fields of the kind and the schedule as a Definicion, filled by ObtieneDato's rule (the
+// first field classified under a key gives its value), for a header file that is the one
+// ObtieneDato would open.
+class KindAndScheduleReader {
 public:
-    explicit ScheduleReader(Definicion* schedule) : schedule_(schedule) {}
+    explicit KindAndScheduleReader(Definicion* values) : values_(values) {}
 
     // A line in the editor's form (one quoted field) is classified in its bytes. Any other
-    // goes through the shared field rule, when it can hold a schedule key: every key of the
+    // goes through the shared field rule, when it can hold one of the keys: every key of the
     // schedule holds a day, MANUAL, AUTO or TODOSDIAS.
-    void read(const std::vector<char>& bytes) {
+    void read(const Bytes& bytes) {
         static const char* const keys[] = {
-            "MANUAL:", "AUTO:",    "TODOSDIAS:", "LUNES:",   "MARTES:",       "MIERCOLES:",
-            "JUEVES:", "VIERNES:", "SABADO:",    "DOMINGO:", "USUARIOLOCAL:", nullptr};
+            "DRIVE:",     "DROPBOX:", "USAFTP:",  "MANUAL:",       "AUTO:",
+            "TODOSDIAS:", "LUNES:",   "MARTES:",  "MIERCOLES:",    "JUEVES:",
+            "VIERNES:",   "SABADO:",  "DOMINGO:", "USUARIOLOCAL:", nullptr};
         const char* at = bytes.data();
         const char* const end = at + bytes.size();
         while (at < end && !decided_) {
@@ -305,33 +303,16 @@ private:
                                         {"HSSABADO", &Definicion::HsSabado},
                                         {"DOMINGO", &Definicion::Domingo},
                                         {"HSDOMINGO", &Definicion::HsDomingo},
-                                        {"USUARIOLOCAL", &Definicion::UsuarioLocal}};
+                                        {"USUARIOLOCAL", &Definicion::UsuarioLocal},
+                                        {"DRIVE", &Definicion::Drive},
+                                        {"DROPBOX", &Definicion::Dropbox},
+                                        {"USAFTP", &Definicion::UsaFtp}};
     static constexpr quint32 kAll = (quint32(1) << std::size(kFields)) - 1;
     static constexpr quint32 bitOf(std::string_view logical) {
         for (std::size_t f = 0; f < std::size(kFields); ++f)
             if (logical == kFields[f].logical)
                 return quint32(1) << f;
         return 0;
-    }
-
-    // A line that is one quoted field and nothing else: blanks, a quote, no comma anywhere.
-    // Then `field` is what is between the quotes (up to the line's end without a closing one).
-    static bool quotedAlone(const char** field, std::size_t* length) {
-        const char* line = *field;
-        const std::size_t size = *length;
-        if (std::memchr(line, ',', size))
-            return false;
-        std::size_t i = 0;
-        while (i < size && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        if (i == size || line[i] != '"')
-            return false;
-        const char* start = line + i + 1;
-        const char* close =
-            static_cast<const char*>(std::memchr(start, '"', size - std::size_t(start - line)));
-        *field = start;
-        *length = std::size_t((close ? close : line + size) - start);
-        return true;
     }
 
     // The field without every occurrence of the key (ASCII capitals, letter case ignored),
@@ -341,17 +322,23 @@ private:
         if (!key)
             return;
         assign(key, [&] {
+            // A key holds one colon, its last byte, so its occurrences are found from the
+            // colons and never overlap.
             const std::size_t keyLength = std::strlen(key->key);
             std::string value;
             value.reserve(length);
-            for (std::size_t i = 0; i < length;) {
-                if (i + keyLength <= length &&
-                    asciiKeyEndsAt(field, i + keyLength - 1, key->key, keyLength)) {
-                    i += keyLength;
-                    continue;
+            std::size_t kept = 0;
+            for (const char* colon = static_cast<const char*>(std::memchr(field, ':', length));
+                 colon; colon = static_cast<const char*>(
+                            std::memchr(colon + 1, ':', length - std::size_t(colon + 1 - field)))) {
+                const std::size_t end = std::size_t(colon - field) + 1;
+                if (end >= kept + keyLength &&
+                    asciiKeyEndsAt(field, end - 1, key->key, keyLength)) {
+                    value.append(field + kept, end - keyLength - kept);
+                    kept = end;
                 }
-                value += field[i++];
             }
+            value.append(field + kept, length - kept);
             QString text = ansi().decode(value.data(), qsizetype(value.size()));
             return key->trimmed ? text.trimmed() : text;
         });
@@ -369,39 +356,42 @@ private:
                 continue;
             if (!((seen_ >> f) & 1)) {
                 seen_ |= quint32(1) << f;
-                schedule_->*kFields[f].member = value();
-                decided_ = seen_ == kAll || whenItRunsIsKnown();
+                values_->*kFields[f].member = value();
+                decided_ = seen_ == kAll || allKnown();
             }
             return;
         }
     }
 
-    // A manual definition runs at no time, a daily one at its daily time for its user
-    // whatever its days say, and a weekly one on its days: the rest of the file need not be
-    // looked at.
-    bool whenItRunsIsKnown() const {
+    // Once the kind is known, and when the definition runs: a manual definition at no time, a
+    // daily one at its daily time for its user whatever its days say, and a weekly one on its
+    // days. The rest of the file need not be looked at.
+    bool allKnown() const {
+        constexpr quint32 kKind = bitOf("DRIVE") | bitOf("DROPBOX") | bitOf("USAFTP");
+        if ((seen_ & kKind) != kKind)
+            return false;
         constexpr quint32 kManualAuto = bitOf("MANUAL") | bitOf("AUTO");
         constexpr quint32 kTodosDias = bitOf("TODOSDIAS");
         constexpr quint32 kDaily = bitOf("HSTODOSDIAS") | bitOf("USUARIOLOCAL");
-        constexpr quint32 kDays = kAll & ~(kManualAuto | kTodosDias | kDaily);
+        constexpr quint32 kDays = kAll & ~(kKind | kManualAuto | kTodosDias | kDaily);
         if ((seen_ & kManualAuto) != kManualAuto)
             return false;
-        if (schedule_->isManualOnly())
+        if (values_->isManualOnly())
             return true;
         if (!(seen_ & kTodosDias))
             return false;
-        if (Definicion::isYes(schedule_->TodosDias.trimmed()))
+        if (Definicion::isYes(values_->TodosDias.trimmed()))
             return (seen_ & kDaily) == kDaily;
         return (seen_ & kDays) == kDays;
     }
 
-    Definicion* schedule_;
+    Definicion* values_;
     quint32 seen_ = 0;
     bool decided_ = false;
 };
 
 // The result and message of the last e-mail report.
-void readReportOutcome(const std::vector<char>& bytes, Row* row) {
+void readReportOutcome(const Bytes& bytes, Row* row) {
     const ReportFile::Outcome outcome =
         ReportFile::read(ansi().decode(bytes.data(), qsizetype(bytes.size())));
     row->reportFailed = outcome.failed;
@@ -451,50 +441,44 @@ public:
     std::optional<Row> row(int header) const {
         // Each reading thread keeps its buffers from one definition to the next: a fresh
         // buffer per file cost as much as reading the file.
-        thread_local std::vector<char> bytes;
-        thread_local std::vector<char> otherBytes;
-        thread_local std::vector<char> logBytes;
+        thread_local Bytes bytes;
+        thread_local Bytes otherBytes;
+        thread_local Bytes logBytes;
         QDateTime changed;
         if (!readFile(header, &bytes, &changed))
             return std::nullopt;
-        Fields fields(bytes.data(), bytes.size());
         Row row;
-        if (!readHeader(fields, &row))
+        if (!readHeader(bytes, &row))
             return std::nullopt;
         // A name with blanks at either end is this file's own only when the file carries the
         // blanks too; else the trimmed name is the one meant, as it always was.
         if (!row.exacto.isEmpty() && find(DefinitionFiles(row.exacto).headerName()) != header)
             row.exacto.clear();
         // The kind and the schedule come from the header of the name read, which is usually
-        // this very file; then its lines already read serve, else that other header is read.
+        // this very file; then its bytes already read serve, else that other header is read.
         const DefinitionFiles files(row.storedName());
         const int other = find(files.headerName());
-        std::optional<Fields> otherFields;
-        const std::vector<char>* sourceBytes = &bytes;
-        Fields* source = &fields;
+        const Bytes* source = &bytes;
         if (other != header) {
             changed = QDateTime();
-            sourceBytes = &otherBytes;
-            source = other >= 0 && readFile(other, &otherBytes, &changed)
-                         ? &otherFields.emplace(otherBytes.data(), otherBytes.size())
-                         : nullptr;
+            source = other >= 0 && readFile(other, &otherBytes, &changed) ? &otherBytes : nullptr;
         }
         // Only a schedule asks when things happened.
         bool scheduled = false;
         if (source) {
-            row.kind = kindFromLines(*source);
             // The fields read go into a definition of the thread's, kept from row to row: a
             // whole definition per row cost as much as reading its header.
-            thread_local Definicion fields;
-            fields = Definicion();
-            ScheduleReader(&fields).read(*sourceBytes);
-            scheduled = !fields.isManualOnly();
-            row.schedule = TaskSchedule::from(fields);
+            thread_local Definicion values;
+            values = Definicion();
+            KindAndScheduleReader(&values).read(*source);
+            row.kind = kindFromValues(values.Drive, values.Dropbox, values.UsaFtp);
+            scheduled = !values.isManualOnly();
+            row.schedule = TaskSchedule::from(values);
         }
         if (scheduled) {
             row.savedAt = changed;
             const int note = find(files.waitingName());
-            std::vector<char> noteBytes;
+            Bytes noteBytes;
             if (note >= 0 && readFile(note, &noteBytes))
                 row.waiting =
                     WaitingNote::parse(QByteArray(noteBytes.data(), qsizetype(noteBytes.size())));
@@ -504,13 +488,13 @@ public:
             readRunLog(logBytes, &row);
         if (hasReports_) {
             const int report = find(files.reportOutcomeName());
-            std::vector<char> reportBytes;
+            Bytes reportBytes;
             if (report >= 0 && readFile(report, &reportBytes))
                 readReportOutcome(reportBytes, &row);
         }
         if (row.estado.startsWith(QLatin1String("CORRECTO"), Qt::CaseInsensitive)) {
             const int record = find(files.lastGoodRunName());
-            std::vector<char> recordBytes;
+            Bytes recordBytes;
             if (record >= 0 && readFile(record, &recordBytes))
                 row.skipped = LastGoodRun::parse(
                                   QByteArray(recordBytes.data(), qsizetype(recordBytes.size())))
@@ -520,11 +504,20 @@ public:
     }
 
 private:
+    // Where an entry's names lie in raws_ and names_: thousands of small strings of their own
+    // cost more to make than the rest of the listing.
     struct Entry {
-        QByteArray raw;
-        QString name;
-        std::size_t hash = 0; // foldedHash(name)
+        qsizetype raw = 0;    // its name as the folder gives it, ended by a NUL
+        qsizetype name = 0;   // decoded
+        qsizetype size = 0;   // of the decoded name
+        std::size_t hash = 0; // foldedHash of the decoded name
     };
+
+    const char* rawOf(int i) const { return raws_.constData() + entries_[std::size_t(i)].raw; }
+    QStringView nameOf(int i) const {
+        const Entry& entry = entries_[std::size_t(i)];
+        return QStringView(names_).mid(entry.name, entry.size);
+    }
 
     void list() {
         const int copy = ::dup(fd_);
@@ -545,21 +538,40 @@ private:
                 if (::fstatat(fd_, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
                     continue;
             }
-            QByteArray raw(entry->d_name);
-            QString name = QFile::decodeName(raw);
-            entries_.push_back({std::move(raw), std::move(name)});
+            entries_.push_back({raws_.size()});
+            raws_.append(entry->d_name, qsizetype(std::strlen(entry->d_name)) + 1);
         }
         ::closedir(dir);
+
+        // Decoded all at once, each name as the file system's decoding would take it alone:
+        // the NULs between them are whole characters in UTF-8.
+        names_ = QFile::decodeName(raws_);
+        qsizetype at = 0;
+        for (Entry& entry : entries_) {
+            qsizetype end = names_.indexOf(QChar(0), at);
+            if (end < 0)
+                end = names_.size();
+            entry.name = at;
+            entry.size = end - at;
+            at = end + 1;
+        }
+        // Lower case for the order, likewise; a name whose lower case changes its length
+        // (rare letters) gets a key of its own.
+        const QString lowered = names_.toLower();
+        const bool aligned = lowered.size() == names_.size();
 
         std::size_t size = 16;
         while (size < 2 * entries_.size())
             size *= 2;
         slots_.assign(size, -1);
         mask_ = size - 1;
-        std::vector<QString> sortKeys(entries_.size());
+        std::vector<QString> ownKeys;
+        if (!aligned)
+            ownKeys.reserve(entries_.size()); // the views stay where they were taken
+        std::vector<QStringView> sortKeys(entries_.size());
         for (int i = 0; i < int(entries_.size()); ++i) {
             Entry& entry = entries_[std::size_t(i)];
-            const QString& name = entry.name;
+            const QStringView name = nameOf(i);
             entry.hash = foldedHash(name);
             std::size_t slot = entry.hash & mask_;
             while (slots_[slot] >= 0)
@@ -569,7 +581,9 @@ private:
                 hasReports_ = true;
             if (name.endsWith(QLatin1String("CAB.txt"), Qt::CaseInsensitive)) {
                 headers_.push_back(i);
-                sortKeys[std::size_t(i)] = name.toLower();
+                sortKeys[std::size_t(i)] =
+                    aligned ? QStringView(lowered).mid(entry.name, entry.size)
+                            : QStringView(ownKeys.emplace_back(name.toString().toLower()));
             }
         }
         // The names compared in lower case, the raw name settling names that differ only
@@ -578,7 +592,7 @@ private:
             const int byKey = sortKeys[std::size_t(a)].compare(sortKeys[std::size_t(b)]);
             if (byKey != 0)
                 return byKey < 0;
-            return entries_[std::size_t(a)].raw < entries_[std::size_t(b)].raw;
+            return std::strcmp(rawOf(a), rawOf(b)) < 0;
         });
     }
 
@@ -589,14 +603,14 @@ private:
         int folded = -1;
         for (std::size_t slot = hash & mask_; slots_[slot] >= 0; slot = (slot + 1) & mask_) {
             const int i = slots_[slot];
-            const Entry& entry = entries_[std::size_t(i)];
-            if (entry.hash != hash)
+            if (entries_[std::size_t(i)].hash != hash)
                 continue;
-            if (entry.name == name)
+            const QStringView entry = nameOf(i);
+            if (entry == name)
                 return i;
             // Of names alike but for case, the same one whatever the folder's order.
-            if (entry.name.compare(name, Qt::CaseInsensitive) == 0 &&
-                (folded < 0 || entry.raw < entries_[std::size_t(folded)].raw))
+            if (entry.compare(name, Qt::CaseInsensitive) == 0 &&
+                (folded < 0 || std::strcmp(rawOf(i), rawOf(folded)) < 0))
                 folded = i;
         }
         return folded;
@@ -604,9 +618,8 @@ private:
 
     // The file's bytes, and when it was last changed if `changed` is given (left alone if
     // that cannot be told).
-    bool readFile(int entry, std::vector<char>* bytes, QDateTime* changed = nullptr) const {
-        const int fd =
-            ::openat(fd_, entries_[std::size_t(entry)].raw.constData(), O_RDONLY | O_CLOEXEC);
+    bool readFile(int entry, Bytes* bytes, QDateTime* changed = nullptr) const {
+        const int fd = ::openat(fd_, rawOf(entry), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
         struct stat st;
@@ -646,6 +659,8 @@ private:
 
     int fd_ = -1;
     std::vector<Entry> entries_;
+    QByteArray raws_;
+    QString names_;
     std::vector<int> headers_;
     // The entries by the hash of their name, in open slots (-1 when free) more than twice
     // their number: a list of thousands of definitions looks up several names for each, and
@@ -685,7 +700,8 @@ void DefinitionListing::readInBatches(const QString& datosFolder,
 
     // Each run is claimed by one thread and marked done once its rows are in place; the
     // calling thread reads too and hands on the runs that are done, in order.
-    std::vector<std::optional<Row>> rows(static_cast<std::size_t>(count));
+    // Each run's rows are made by the thread that reads it.
+    std::vector<QList<Row>> rows(static_cast<std::size_t>(runs));
     const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[std::size_t(runs)]());
     std::atomic<int> nextRun{0};
     const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
@@ -695,8 +711,11 @@ void DefinitionListing::readInBatches(const QString& datosFolder,
             if (run >= runs)
                 return;
             const int end = std::min(count, (run + 1) * kRun);
+            QList<Row>& made = rows[std::size_t(run)];
+            made.reserve(end - run * kRun);
             for (int i = run * kRun; i < end; ++i)
-                rows[std::size_t(i)] = folder.row(headers[std::size_t(i)]);
+                if (std::optional<Row> row = folder.row(headers[std::size_t(i)]))
+                    made.append(std::move(*row));
             done[std::size_t(run)].store(true, std::memory_order_release);
             if (once)
                 return;
@@ -706,12 +725,8 @@ void DefinitionListing::readInBatches(const QString& datosFolder,
     const auto handOn = [&] {
         QList<Row> batch;
         for (; handedOn < runs && done[std::size_t(handedOn)].load(std::memory_order_acquire);
-             ++handedOn) {
-            const int end = std::min(count, (handedOn + 1) * kRun);
-            for (int i = handedOn * kRun; i < end; ++i)
-                if (rows[std::size_t(i)])
-                    batch.append(std::move(*rows[std::size_t(i)]));
-        }
+             ++handedOn)
+            batch.append(std::move(rows[std::size_t(handedOn)]));
         if (!batch.isEmpty())
             deliver(std::move(batch));
     };
