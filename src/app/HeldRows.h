@@ -23,6 +23,7 @@ public:
         return std::exchange(held_, {});
     }
 
+    // The crontab read, once it is.
     const RegisteredTasks& tasks() { return crontab_.wait(); }
 
 private:

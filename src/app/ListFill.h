@@ -31,7 +31,7 @@ private:
     struct Inbox {
         std::mutex mutex;
         QList<DefinitionListing::Row> pending;
-        // The crontab, read by the reader before the first row.
+        // The crontab, in place before the first rows are.
         std::shared_ptr<const RegisteredTasks> tasks;
         bool posted = false;
         bool last = false;

@@ -95,6 +95,14 @@ void tst_DefinitionListing::headerFilesByNameEnding() {
     // Taken in the order of their file names, letter case ignored.
     QCOMPARE(names(DefinitionListing::read()),
              (QStringList{QStringLiteral("dos"), QStringLiteral("tres"), QStringLiteral("uno")}));
+
+    // Also when a name's lower case is longer than the name ("İ" lowers to two characters).
+    // The header holds the name in Windows-1252, which has no "İ".
+    home.write(QStringLiteral("Datos/İzmir_CAB.txt"), header(QStringLiteral("Izmir"), {}));
+    home.write(QStringLiteral("Datos/Iglesia_CAB.txt"), header(QStringLiteral("Iglesia"), {}));
+    QCOMPARE(names(DefinitionListing::read()),
+             (QStringList{QStringLiteral("dos"), QStringLiteral("Iglesia"), QStringLiteral("Izmir"),
+                          QStringLiteral("tres"), QStringLiteral("uno")}));
 }
 
 void tst_DefinitionListing::kindPrecedence_data() {
