@@ -38,14 +38,15 @@ public:
     bool finish();
 
     bool sourceFailed() const { return sourceFailed_; }
-    // What errorString() says when reading a file failed with `error`.
-    static QString readError(int error);
     QString errorString() const { return error_; }
     // True when `st` is the file being written, so that an archive kept inside a folder
     // being archived does not swallow itself.
     bool isArchiveItself(const struct stat& st) const;
 
 private:
+    // What errorString() says when reading a file failed with `error`.
+    static QString readError(int error);
+
     struct Entry {
         QByteArray name; // UTF-8, "/" separators
         std::uint64_t size = 0;

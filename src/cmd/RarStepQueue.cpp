@@ -12,6 +12,9 @@ constexpr std::size_t bundlesWaiting = 4;
 
 } // namespace
 
+RarStepQueue::RarStepQueue(std::function<void(std::vector<RarStep>&)> prepare)
+    : prepare_(std::move(prepare)), bundles_(bundlesWaiting) {}
+
 void RarStepQueue::add(RarStep&& step) {
     filling_.push_back(std::move(step));
     if (filling_.size() >= bundleSteps)
@@ -24,27 +27,15 @@ void RarStepQueue::handOver() {
     // Prepared here, before it goes: sharing the opening with the writer's thread was
     // measured slower, the two then queueing in the kernel for the same files.
     prepare_(filling_);
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return bundles_.size() < bundlesWaiting; });
-    bundles_.push_back(std::move(filling_));
+    bundles_.push(std::move(filling_));
     filling_.clear();
-    changed_.notify_all();
 }
 
 void RarStepQueue::close() {
     handOver();
-    const std::lock_guard lock(mutex_);
-    closed_ = true;
-    changed_.notify_all();
+    bundles_.close();
 }
 
 bool RarStepQueue::take(std::vector<RarStep>* bundle) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !bundles_.empty() || closed_; });
-    if (bundles_.empty())
-        return false;
-    *bundle = std::move(bundles_.front());
-    bundles_.pop_front();
-    changed_.notify_all();
-    return true;
+    return bundles_.pop(bundle);
 }

@@ -8,17 +8,15 @@
 // lines to tell included, so the transcript reads as if one thread had done it all.
 
 #include "cmd/CommandSupport.h"
+#include "util/BoundedQueue.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <sys/stat.h>
 #include <vector>
 
@@ -44,8 +42,7 @@ struct RarStep {
 class RarStepQueue {
 public:
     // `prepare` opens the files of a bundle, on the walk's side.
-    explicit RarStepQueue(std::function<void(std::vector<RarStep>&)> prepare)
-        : prepare_(std::move(prepare)) {}
+    explicit RarStepQueue(std::function<void(std::vector<RarStep>&)> prepare);
 
     // The walk's side: adds a step, handing the bundle over, prepared, once it is full;
     // blocks while too many bundles wait.
@@ -61,8 +58,5 @@ private:
 
     std::function<void(std::vector<RarStep>&)> prepare_;
     std::vector<RarStep> filling_; // the walk's own
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::vector<RarStep>> bundles_;
-    bool closed_ = false;
+    BoundedQueue<std::vector<RarStep>> bundles_;
 };

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueError.h"
 #include "ftp/cFTP.h"
 #include "util/AsyncTask.h"
+#include "util/BoundedQueue.h"
 #include "util/PathResolver.h"
 #include "util/SystemError.h"
 
@@ -17,9 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -107,42 +106,16 @@ public:
     static constexpr qint64 largest = qint64(1) << 20;
 
     // Whether the writer has enough waiting: then the reader writes the next file itself.
-    bool writerBusy() {
-        const std::lock_guard lock(mutex_);
-        return files_.size() >= kEnoughWaiting;
-    }
-    void add(File&& file) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return bytes_ < kWaitingBytes; });
-        bytes_ += file.data.size();
-        files_.push_back(std::move(file));
-        changed_.notify_all();
-    }
-    void close() {
-        const std::lock_guard lock(mutex_);
-        closed_ = true;
-        changed_.notify_all();
-    }
-    bool take(File* file) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !files_.empty() || closed_; });
-        if (files_.empty())
-            return false;
-        *file = std::move(files_.front());
-        files_.pop_front();
-        bytes_ -= file->data.size();
-        changed_.notify_all();
-        return true;
-    }
+    bool writerBusy() const { return files_.waiting() >= kEnoughWaiting; }
+    // Blocks while the files waiting hold more than their share of memory.
+    void add(File&& file) { files_.push(std::move(file)); }
+    void close() { files_.close(); }
+    bool take(File* file) { return files_.pop(file); }
 
 private:
     static constexpr qint64 kWaitingBytes = qint64(16) << 20;
     static constexpr std::size_t kEnoughWaiting = 4;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<File> files_;
-    qint64 bytes_ = 0;
-    bool closed_ = false;
+    BoundedQueue<File> files_{kWaitingBytes, [](const File& file) { return file.data.size(); }};
 };
 
 // The stored modification time; the access time is left as it is.
