@@ -633,9 +633,11 @@ bool rarCommand(const QStringList& args, ScriptContext& context) {
                 return;
             }
             std::vector<RarStep> bundle;
-            while (queue.take(&bundle))
+            while (queue.take(&bundle)) {
                 for (RarStep& step : bundle)
                     storer.store(std::move(step));
+                queue.giveBack(std::move(bundle));
+            }
         });
     }
     if (!storer.broken() && unmatched == request.names.size()) {

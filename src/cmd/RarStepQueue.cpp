@@ -9,6 +9,8 @@ constexpr std::size_t bundleSteps = 64;
 // Bundles that may wait for the writer: with the files each holds open, this bounds the
 // handles taken, far below the usual limit of 1,024.
 constexpr std::size_t bundlesWaiting = 4;
+// Bundles written that may wait for the walk to free them, likewise.
+constexpr std::size_t bundlesSpent = 2;
 
 } // namespace
 
@@ -22,6 +24,7 @@ void RarStepQueue::add(RarStep&& step) {
 }
 
 void RarStepQueue::handOver() {
+    freeSpent();
     if (filling_.empty())
         return;
     // Prepared here, before it goes: sharing the opening with the writer's thread was
@@ -34,6 +37,26 @@ void RarStepQueue::handOver() {
 void RarStepQueue::close() {
     handOver();
     bundles_.close();
+    {
+        const std::lock_guard lock(spentMutex_);
+        walkEnded_ = true;
+    }
+    freeSpent();
+}
+
+void RarStepQueue::freeSpent() {
+    std::vector<std::vector<RarStep>> spent;
+    const std::lock_guard lock(spentMutex_);
+    spent.swap(spent_);
+}
+
+void RarStepQueue::giveBack(std::vector<RarStep>&& bundle) {
+    std::vector<RarStep> mine;
+    const std::lock_guard lock(spentMutex_);
+    if (walkEnded_ || spent_.size() >= bundlesSpent)
+        mine = std::move(bundle);
+    else
+        spent_.push_back(std::move(bundle));
 }
 
 bool RarStepQueue::take(std::vector<RarStep>* bundle) {

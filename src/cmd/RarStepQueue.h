@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 #include <vector>
 
@@ -52,11 +53,21 @@ public:
     // The writer's side: the next bundle in the walk's order, once there is one; false once
     // the walk has ended and every bundle is taken.
     bool take(std::vector<RarStep>* bundle);
+    // The writer's side: a bundle written. The walk closes its files, and frees the rest of
+    // it, when it next hands one over: closing took a fifth of the writer's time, and the
+    // writer is the busier side. The writer frees it itself once the walk has ended, or when
+    // enough wait already, so that the files held open stay few.
+    void giveBack(std::vector<RarStep>&& bundle);
 
 private:
     void handOver();
+    // The walk's side: frees the bundles given back.
+    void freeSpent();
 
     std::function<void(std::vector<RarStep>&)> prepare_;
     std::vector<RarStep> filling_; // the walk's own
     BoundedQueue<std::vector<RarStep>> bundles_;
+    std::mutex spentMutex_;
+    std::vector<std::vector<RarStep>> spent_;
+    bool walkEnded_ = false;
 };
