@@ -11,7 +11,7 @@
 # warm. Each round times both writers one after the other, the order alternating between
 # rounds; the figure is the median of the per-round ratios (ours / bsdtar), which holds on a
 # shared, noisy machine where the best time of each side does not. Goals: small 0.35 or less
-# (the walk and the opening of files on a second worker), large 1.0 or less.
+# (the walk, and the opening and closing of files, on a second worker), large 1.0 or less.
 # No `rar` may be on PATH, or it would be measured instead.
 set -eu
 build=${1:?usage: $0 BUILD_DIR [WORK_DIR]}

@@ -1,11 +1,11 @@
 #pragma once
 
 // The hand-over between the walk of an archive's sources and the archive's writer: the walk
-// finds and opens the files on a worker of its own, while the writer reads the files before
-// them straight into the archive on the command's thread. (Reading small files ahead on the
-// walk's side was measured slower: the walk then did most of the work, and the copy into a
-// buffer of their own cost more than it saved.) Every step goes through in the walk's order,
-// lines to tell included, so the transcript reads as if one thread had done it all.
+// finds, opens and, once written, closes the files on a worker of its own, while the writer
+// reads the files before them straight into the archive on the command's thread. (Reading small
+// files ahead on the walk's side was measured slower: the walk then did most of the work, and the
+// copy into a buffer of their own cost more than it saved.) Every step goes through in the walk's
+// order, lines to tell included, so the transcript reads as if one thread had done it all.
 
 #include "cmd/CommandSupport.h"
 #include "util/BoundedQueue.h"
