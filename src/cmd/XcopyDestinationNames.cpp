@@ -2,6 +2,8 @@
 
 #include "cmd/XcopyDestinationNames.h"
 
+#include "cmd/XcopyFileCopy.h"
+
 #include <QFile>
 
 #include <dirent.h>
@@ -40,6 +42,12 @@ void XcopyDestinationNames::load() {
         const QByteArray name(entry->d_name);
         if (name == "." || name == "..")
             continue;
+        // A copy killed before it ended left its unfinished files and folders here under
+        // hidden temporary names; the next copy that writes here takes them away.
+        if (name.startsWith(".tarvex-") && XcopyFileCopy::isLeftOver(dirFd_, name)) {
+            XcopyFileCopy::removeLeftOver(dirFd_, name);
+            continue;
+        }
         exact_.insert(name);
         folded_.insert(QFile::decodeName(name).toCaseFolded(), name);
     }

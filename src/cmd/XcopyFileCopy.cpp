@@ -5,7 +5,10 @@
 #include <QFile>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 
 #include <linux/fs.h>
@@ -17,6 +20,9 @@ namespace {
 
 // Temporary names are unique across the workers of one process.
 std::atomic<unsigned> counter{0};
+// How long, in seconds, a temporary name of a process that is gone is left alone: on a
+// folder shared between machines, the process may be another machine's.
+constexpr long kLeftOverAge = 3600;
 // Once a clone has been refused, the file systems at hand cannot share extents: every later
 // file would pay for the refused call.
 std::atomic<bool> cloneRefused{false};
@@ -120,6 +126,45 @@ QByteArray XcopyFileCopy::temporaryName() {
     std::snprintf(name, sizeof name, ".tarvex-%ld-%u.tmp", pid,
                   counter.fetch_add(1, std::memory_order_relaxed));
     return QByteArray(name);
+}
+
+bool XcopyFileCopy::isLeftOver(int dirFd, const QByteArray& name) {
+    long pid = 0;
+    unsigned number = 0;
+    int end = 0;
+    if (std::sscanf(name.constData(), ".tarvex-%ld-%u.tmp%n", &pid, &number, &end) != 2 ||
+        end != name.size() || pid <= 0)
+        return false;
+    // A process of that number that still runs may be the copy itself, or one that took
+    // its number: either way the name is left alone.
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+        return false;
+    struct stat st;
+    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - st.st_mtim.tv_sec > kLeftOverAge;
+}
+
+void XcopyFileCopy::removeLeftOver(int dirFd, const QByteArray& name) {
+    if (::unlinkat(dirFd, name.constData(), 0) == 0 || (errno != EISDIR && errno != EPERM))
+        return;
+    const int fd =
+        ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray inside(entry->d_name);
+        if (inside != "." && inside != "..")
+            removeLeftOver(::dirfd(dir), inside);
+    }
+    ::closedir(dir);
+    ::unlinkat(dirFd, name.constData(), AT_REMOVEDIR);
 }
 
 bool XcopyFileCopy::renameNoReplace(int dir, const QByteArray& from, const QByteArray& to) {

@@ -34,6 +34,13 @@ int land(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
 // whole.
 QByteArray temporaryName();
 
+// Whether `name` in the folder `dirFd` is what a copy killed before it ended left behind: a
+// temporaryName() of a process that is gone, untouched for an hour. A copy under way, here
+// or by another process, is never taken for one.
+bool isLeftOver(int dirFd, const QByteArray& name);
+// Removes such a leftover, a folder with everything in it.
+void removeLeftOver(int dirFd, const QByteArray& name);
+
 // Renames `from` to `to` in the folder `dir` unless `to` exists; false with errno set
 // otherwise (EEXIST when it exists).
 bool renameNoReplace(int dir, const QByteArray& from, const QByteArray& to);

@@ -2,6 +2,7 @@
 #include "cmd/XcopyCommand.h"
 #include "support/TestHome.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class tst_XcopyCommand : public QObject {
@@ -281,6 +283,48 @@ private slots:
         QCOMPARE(QDir(dest + QStringLiteral("/c7")).entryList(QDir::Files),
                  QStringList{QStringLiteral("ajeno.txt")});
         QCOMPARE(QDir(dest + QStringLiteral("/c3")).entryList(QDir::Files).size(), 20);
+    }
+
+    // What a killed copy left under hidden temporary names goes with the next copy into the
+    // folder, once its process is gone and an hour has passed; nothing else of that look does.
+    void leftOversOfAKilledCopyGoWithTheNextOne() {
+        TestHome home;
+        writeFileToTheNanosecond(home.file(QStringLiteral("origen/c/nuevo.txt")), "nuevo");
+        const QString dest = home.file(QStringLiteral("destino/c"));
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0); // a process number that no longer runs
+        const qint64 hourAgo = QDateTime::currentSecsSinceEpoch() - 3700;
+        const auto leftOver = [&](const QString& name, bool folder, qint64 mtime) {
+            const QString path = dest + QLatin1Char('/') + name;
+            if (folder) {
+                writeFileToTheNanosecond(path + QStringLiteral("/dentro/a medias.bin"), "a");
+                setFolderTime(path, mtime);
+            } else {
+                writeFileToTheNanosecond(path, "a medias", mtime);
+            }
+        };
+        const QString dead = QString::number(child);
+        const QString alive = QString::number(::getpid());
+        leftOver(QStringLiteral(".tarvex-%1-7.tmp").arg(dead), false, hourAgo);
+        leftOver(QStringLiteral(".tarvex-%1-8.tmp").arg(dead), true, hourAgo);
+        const QStringList kept{QStringLiteral(".tarvex-%1-9.tmp").arg(dead),
+                               QStringLiteral(".tarvex-%1-10.tmp").arg(alive),
+                               QStringLiteral(".tarvex-%1-11.tmp.bak").arg(dead)};
+        leftOver(kept[0], false, QDateTime::currentSecsSinceEpoch());
+        leftOver(kept[1], true, hourAgo);
+        leftOver(kept[2], false, hourAgo);
+
+        CommandRun run(home.root());
+        QVERIFY(copyAllWithHook(run, QStringLiteral("destino")));
+        QStringList expected = kept;
+        expected << QStringLiteral("nuevo.txt");
+        expected.sort();
+        QStringList there =
+            QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        there.sort();
+        QCOMPARE(there, expected);
     }
 
     void aDestinationPulledAwayMidCopyFails_data() {
