@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <utility>
@@ -122,4 +123,27 @@ CommandSupport::OpenedFile CommandSupport::openToRead(int dirFd, const char* nam
     if (S_ISREG(opened.st.st_mode) || (folderToo && S_ISDIR(opened.st.st_mode)))
         opened.fd = std::move(fd);
     return opened;
+}
+
+bool CommandSupport::listFolder(int dirFd, std::vector<FolderEntry>* entries) {
+    const int fd = ::dup(dirFd);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        errno = error;
+        return false;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        entries->push_back({QByteArray(name), entry->d_type});
+    }
+    const int error = errno;
+    ::closedir(dir);
+    errno = error;
+    return error == 0;
 }

@@ -2,9 +2,11 @@
 
 #include "cmd/ScriptCommand.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <sys/stat.h>
+#include <vector>
 
 // Small pieces the file commands of a script share.
 namespace CommandSupport {
@@ -66,5 +68,16 @@ struct OpenedFile {
 // as ours, and the fstat of what was opened decides: only a regular file (or, with
 // `folderToo`, a folder) stays open.
 OpenedFile openToRead(int dirFd, const char* name, bool folderToo = false);
+
+// An entry of a folder as its listing gives it.
+struct FolderEntry {
+    QByteArray name;
+    unsigned char type; // d_type: DT_REG, DT_DIR, ... or DT_UNKNOWN
+};
+
+// The entries of the folder `dirFd`, without "." and "..", read through a handle of their
+// own so that `dirFd` stays as it was. False, with errno set, when the folder could not be
+// opened or read to its end; `entries` then holds what was read.
+bool listFolder(int dirFd, std::vector<FolderEntry>* entries);
 
 } // namespace CommandSupport

@@ -272,21 +272,13 @@ void Archiver::addFolderContents(const std::shared_ptr<const Fd>& folder, const 
                                  const QString& stored, const QString& pattern, bool storeFolders,
                                  int* matched) {
     const int dirFd = folder->get();
-    const int copy = ::dup(dirFd);
-    DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
-    if (!dir) {
-        if (copy >= 0)
-            ::close(copy);
+    std::vector<CommandSupport::FolderEntry> names;
+    // A folder that cannot be opened is left out; one whose listing breaks off keeps what
+    // it gave.
+    if (!CommandSupport::listFolder(dirFd, &names) && names.empty()) {
         unreadable(shown, describeErrno(errno));
         return;
     }
-    std::vector<std::pair<QByteArray, unsigned char>> names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.emplace_back(name, entry->d_type);
-    }
-    ::closedir(dir);
 
     for (const auto& [raw, type] : names) {
         if (broken())

@@ -31,34 +31,6 @@ QString xcopyError(const QString& reason) {
     return QStringLiteral("XCOPY: ") + reason;
 }
 
-struct SourceEntry {
-    QByteArray name;
-    unsigned char type;
-};
-
-std::vector<SourceEntry> readEntries(int dirFd, bool* ok) {
-    std::vector<SourceEntry> entries;
-    *ok = false;
-    const int fd = ::dup(dirFd);
-    if (fd < 0)
-        return entries;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return entries;
-    }
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        entries.push_back({QByteArray(name), entry->d_type});
-    }
-    *ok = errno == 0;
-    ::closedir(dir);
-    return entries;
-}
-
 QString failedText(const QString& shown, const QString& reason) {
     return xcopyError(QStringLiteral("no se pudo copiar \"%1\": %2").arg(shown, reason));
 }
@@ -165,9 +137,8 @@ void XcopyCopier::copyTree(int srcDir, const struct stat& st, const QString& sho
 
 void XcopyCopier::copyFolder(const SharedFd& srcDir, const QString& shown, const QString& pattern,
                              const SharedFd& dstDir, const QString& dstShown, bool dstExisted) {
-    bool listed = false;
-    const std::vector<SourceEntry> entries = readEntries(srcDir->get(), &listed);
-    if (!listed) {
+    std::vector<CommandSupport::FolderEntry> entries;
+    if (!CommandSupport::listFolder(srcDir->get(), &entries)) {
         failLater(shown, QStringLiteral("no se pudo leer la carpeta"));
         return;
     }
@@ -176,7 +147,7 @@ void XcopyCopier::copyFolder(const SharedFd& srcDir, const QString& shown, const
     // A folder made by this copy, still under its temporary name: only this copy writes there.
     const XcopyFileCopy::Folder folder{!dstExisted,
                                        XcopyFileCopy::createKeepsPlainModes(dstDir->get())};
-    for (const SourceEntry& entry : entries) {
+    for (const CommandSupport::FolderEntry& entry : entries) {
         unsigned char type = entry.type;
         const bool matches =
             matchAll || CommandSupport::matchesWildcard(QFile::decodeName(entry.name), pattern);

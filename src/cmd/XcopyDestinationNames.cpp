@@ -2,12 +2,10 @@
 
 #include "cmd/XcopyDestinationNames.h"
 
+#include "cmd/CommandSupport.h"
 #include "cmd/XcopyFileCopy.h"
 
 #include <QFile>
-
-#include <dirent.h>
-#include <unistd.h>
 
 QByteArray XcopyDestinationNames::targetFor(const QByteArray& sourceName) {
     if (!existed_)
@@ -30,18 +28,10 @@ void XcopyDestinationNames::load() {
     if (loaded_)
         return;
     loaded_ = true;
-    const int fd = ::dup(dirFd_);
-    if (fd < 0)
-        return;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
-            continue;
+    std::vector<CommandSupport::FolderEntry> entries;
+    CommandSupport::listFolder(dirFd_, &entries);
+    for (const CommandSupport::FolderEntry& entry : entries) {
+        const QByteArray& name = entry.name;
         // A copy killed before it ended left its unfinished files and folders here under
         // hidden temporary names; the next copy that writes here takes them away.
         if (name.startsWith(".tarvex-") && XcopyFileCopy::isLeftOver(dirFd_, name)) {
@@ -51,5 +41,4 @@ void XcopyDestinationNames::load() {
         exact_.insert(name);
         folded_.insert(QFile::decodeName(name).toCaseFolded(), name);
     }
-    ::closedir(dir);
 }

@@ -2,13 +2,14 @@
 
 #include "cmd/XcopyFileCopy.h"
 
+#include "cmd/CommandSupport.h"
+
 #include <QFile>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 
 #include <linux/fs.h>
@@ -150,20 +151,14 @@ bool XcopyFileCopy::isLeftOver(int dirFd, const QByteArray& name) {
 void XcopyFileCopy::removeLeftOver(int dirFd, const QByteArray& name) {
     if (::unlinkat(dirFd, name.constData(), 0) == 0 || (errno != EISDIR && errno != EPERM))
         return;
-    const int fd =
-        ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!dir) {
-        if (fd >= 0)
-            ::close(fd);
+    const CommandSupport::Fd folder(
+        ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.valid())
         return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray inside(entry->d_name);
-        if (inside != "." && inside != "..")
-            removeLeftOver(::dirfd(dir), inside);
-    }
-    ::closedir(dir);
+    std::vector<CommandSupport::FolderEntry> entries;
+    CommandSupport::listFolder(folder.get(), &entries);
+    for (const CommandSupport::FolderEntry& entry : entries)
+        removeLeftOver(folder.get(), entry.name);
     ::unlinkat(dirFd, name.constData(), AT_REMOVEDIR);
 }
 

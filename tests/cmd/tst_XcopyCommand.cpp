@@ -48,6 +48,14 @@ private:
         return out;
     }
 
+    // The first name in the tree that is one of the copy's temporary names; empty for none.
+    static QString temporaryLeftIn(const QString& root) {
+        for (const QString& name : snapshotTree(root).keys())
+            if (name.contains(QLatin1String(".tarvex-")))
+                return name;
+        return {};
+    }
+
     // XCOPY origen\*.* DEST /e /R /Y, then the landed hook a test set taken away.
     static bool copyAllWithHook(CommandRun& run, const QString& dest) {
         const bool ok = xcopyCommand({QStringLiteral("origen\\*.*"), dest, QStringLiteral("/e"),
@@ -144,9 +152,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(dest + QStringLiteral("/uno.txt")));
         QVERIFY(!QFileInfo::exists(dest + QStringLiteral("/Sub carpeta")));
         // No temporary file is left behind.
-        const auto tree = snapshotTree(dest);
-        for (const QString& name : tree.keys())
-            QVERIFY2(!name.contains(QLatin1String(".tarvex-")), qPrintable(name));
+        const QString left = temporaryLeftIn(dest);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     void destinationInsideTheSourceIsNotCopiedIntoItself() {
@@ -219,9 +226,8 @@ private slots:
         QVERIFY(QFileInfo::exists(home.file(QStringLiteral("destino/Sub carpeta/Más/cuatro.txt"))));
         QVERIFY(
             QFileInfo::exists(home.file(QStringLiteral("destino/Sub carpeta/tres.bin/dentro"))));
-        const auto tree = snapshotTree(home.file(QStringLiteral("destino")));
-        for (const QString& name : tree.keys())
-            QVERIFY2(!name.contains(QLatin1String(".tarvex-")), qPrintable(name));
+        const QString left = temporaryLeftIn(home.file(QStringLiteral("destino")));
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     // A copy cut at any moment (a kill, a crash) leaves its unfinished part under hidden
@@ -254,10 +260,9 @@ private slots:
         const bool ok = copyAllWithHook(run, QStringLiteral("destino"));
         QVERIFY2(ok, qPrintable(run.errors.join(QLatin1Char('\n'))));
         QCOMPARE(looks, 4);
-        const auto tree = snapshotTree(dest);
-        QCOMPARE(tree.size(), 3000 + 30 * 4);
-        for (const QString& name : tree.keys())
-            QVERIFY2(!name.contains(QLatin1String(".tarvex-")), qPrintable(name));
+        QCOMPARE(snapshotTree(dest).size(), 3000 + 30 * 4);
+        const QString left = temporaryLeftIn(dest);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     // A folder that someone makes under the name of one being copied is not replaced: the
