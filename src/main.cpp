@@ -1,6 +1,6 @@
 #include "app/DisplayProbe.h"
 #include "app/Startup.h"
-#include "run/ReportOnlyStart.h"
+#include "report/ReportOnlyStart.h"
 #include "util/CoreDumps.h"
 #include "util/Operator.h"
 #include "util/WidgetOperator.h"

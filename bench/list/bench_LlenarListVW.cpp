@@ -10,7 +10,7 @@
 #include "app/LlenarListVW.h"
 #include "app/Startup.h"
 #include "catalogue/DefinitionListing.h"
-#include "run/RegisteredTasks.h"
+#include "health/RegisteredTasks.h"
 
 #include <QApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 // noisy machine. The restore is timed whole: reading what the backup holds, planning, writing.
 //   bench_Restore [WORK_DIR] [ROUNDS]   (defaults $TMPDIR or /tmp, and 7)
 
+#include "backup/RestoreJob.h"
 #include "cmd/RarCommand.h"
-#include "run/RestoreJob.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/BackupHistory.h"
-#include "run/RestoreJob.h"
+#include "backup/BackupHistory.h"
+#include "backup/RestoreJob.h"
 #include "util/AsyncTask.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/DefinitionListing.h"
-#include "run/RegisteredTasks.h"
+#include "health/RegisteredTasks.h"
 #include "util/AsyncTask.h"
 
 #include <QObject>

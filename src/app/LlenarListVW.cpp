@@ -3,8 +3,8 @@
 #include "app/HeldRows.h"
 #include "app/ListFill.h"
 #include "catalogue/DefinitionListing.h"
-#include "run/RegisteredTasks.h"
-#include "run/RunAttention.h"
+#include "health/RegisteredTasks.h"
+#include "health/RunAttention.h"
 #include "util/Clock.h"
 #include "util/ListedName.h"
 

@@ -1,7 +1,7 @@
 #include "app/ReportCommand.h"
 
 #include "app/FrmBck.h"
-#include "run/EnviareMail.h"
+#include "report/EnviareMail.h"
 #include "util/ListedName.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "run/EjecutarBck.h"
 
+#include "backup/Retention.h"
 #include "catalogue/GrabaLog.h"
 #include "catalogue/VerifySetting.h"
-#include "run/Retention.h"
 #include "run/RunGuard.h"
 #include "run/SavedFileCount.h"
 #include "run/ScriptCarrier.h"

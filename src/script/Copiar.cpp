@@ -1,6 +1,6 @@
 #include "script/Copiar.h"
 
-#include "catalogue/BackupNames.h"
+#include "backup/BackupNames.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/CatalogueValue.h"
 #include "catalogue/Definicion.h"

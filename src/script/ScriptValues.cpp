@@ -1,6 +1,6 @@
 #include "script/ScriptValues.h"
 
-#include "catalogue/BackupNames.h"
+#include "backup/BackupNames.h"
 #include "catalogue/Definicion.h"
 #include "catalogue/DefinitionFiles.h"
 #include "script/ProcesaDestino.h"

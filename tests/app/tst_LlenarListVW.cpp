@@ -2,7 +2,7 @@
 #include "app/LlenarListVW.h"
 #include "catalogue/DefinitionListing.h"
 #include "catalogue/GrabaLog.h"
-#include "run/ReportOutcome.h"
+#include "report/ReportOutcome.h"
 #include "support/DefinitionFixture.h"
 #include "support/TestHome.h"
 #include "util/Clock.h"

@@ -1,5 +1,5 @@
 #include "app/FrmBck.h"
-#include "run/ReportFixture.h"
+#include "report/ReportFixture.h"
 #include "support/ScriptedOperator.h"
 #include "support/SmtpServer.h"
 #include "support/TestHome.h"

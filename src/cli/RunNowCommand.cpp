@@ -1,0 +1,35 @@
+// Running a definition now from the command line.
+#include "cli/RunNowCommand.h"
+
+#include "catalogue/DefinitionFiles.h"
+#include "run/RunLock.h"
+#include "run/ScheduledRun.h"
+#include "util/ExisteArchivo.h"
+
+#include <cstdio>
+
+int RunNowCommand::run(const QString& nombre) {
+    const DefinitionFiles files(nombre);
+    if (nombre.trimmed().isEmpty() || !ExisteArchivo(files.header())) {
+        std::fputs(QStringLiteral("tarvex-cmd: no hay ninguna definición llamada \"%1\".\n")
+                       .arg(nombre)
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
+        return 1;
+    }
+    RunLock lock(files);
+    lock.take();
+    return runUnwatched(files);
+}
+
+Verb RunNowCommand::verb() {
+    return {QStringLiteral("--ejecutar NOMBRE"),
+            QStringLiteral("hace ahora la copia de la definición, como \"BackUp\"; termina\n"
+                           "con 0 si fue correcta y con 1 si falló"),
+            QStringLiteral("--ejecutar NOMBRE"),
+            [](const QStringList& args) {
+                return args.size() == 2 && args.first() == QLatin1String("--ejecutar");
+            },
+            [](const QStringList& args) { return run(args.at(1)); }};
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "cli/Verb.h"
+
+#include <QString>
+
+// "tarvex-cmd --ejecutar NOMBRE": runs a definition now as the window's "BackUp" does (run
+// log, transcript, report), waiting for a run of it under way elsewhere. The transcript goes
+// to standard output. Returns 0 when the run succeeded, 1 when it failed or the definition
+// does not exist (said on standard error).
+class RunNowCommand {
+public:
+    static int run(const QString& nombre);
+    // The call "tarvex-cmd" takes for it, and its help.
+    static Verb verb();
+};
