@@ -9,7 +9,7 @@
 #include "util/Ansi.h"
 #include "util/AsyncTask.h"
 #include "util/KeyedLine.h"
-#include "util/LineFile.h"
+#include "util/LineRule.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
 
@@ -65,183 +65,64 @@ Kind kindFromValues(const QString& drive, const QString& dropbox, const QString&
     return kind;
 }
 
-// Windows-1252 is one character a byte, so a table taken once from the program's own decoder
-// gives the same text without setting up a converter for every file.
-class AnsiTable {
-public:
-    AnsiTable() {
-        QByteArray all(256, Qt::Uninitialized);
-        for (int i = 0; i < 256; ++i)
-            all[i] = char(i);
-        const QString decoded = Ansi::decode(all);
-        exact_ = decoded.size() == 256;
-        for (int i = 0; exact_ && i < 256; ++i)
-            table_[i] = decoded[i];
+// A line file's bytes as its slow readers split them into lines and fields (LineRule), each
+// field handed to `take(field, bare)` still in its bytes, to be decoded only when it is
+// wanted; `take` returns false to stop. A line without a colon holds no key and is passed
+// over: none of the readers here looks at such a field.
+template <typename Take> void forEachKeyedField(const Bytes& bytes, Take&& take) {
+    LineRule::Text<char> rest(bytes.data(), bytes.size());
+    while (!rest.empty()) {
+        const LineRule::Text<char> line = LineRule::takeLine(rest);
+        if (line.find(':') != LineRule::Text<char>::npos && !LineRule::forEachField(line, take))
+            return;
     }
-    QString decode(const char* data, qsizetype size) const {
-        if (!exact_)
-            return Ansi::decode(QByteArray(data, size));
-        QString out(size, Qt::Uninitialized);
-        QChar* to = out.data();
-        for (qsizetype i = 0; i < size; ++i)
-            to[i] = table_[static_cast<unsigned char>(data[i])];
-        return out;
-    }
-
-private:
-    QChar table_[256];
-    bool exact_ = false;
-};
-
-const AnsiTable& ansi() {
-    static const AnsiTable table;
-    return table;
 }
 
-// Whether a key in capitals, ending in its colon, ends at `colon`, without regard to case
-// whatever the C locale says of the bytes outside ASCII (which are never a key's letters).
-bool asciiKeyEndsAt(const char* data, std::size_t colon, const char* key, std::size_t length) {
-    if (colon + 1 < length)
-        return false;
-    const char* at = data + colon + 1 - length;
-    for (std::size_t k = 0; k + 1 < length; ++k) {
-        char c = at[k];
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-        if (c != key[k])
-            return false;
-    }
-    return true;
+// A field as the slow readers take it: decoded, and a bare one without white space at
+// either end.
+QString fieldText(std::string_view field, bool bare) {
+    QString text = Ansi::decode(field.data(), qsizetype(field.size()));
+    return bare ? text.trimmed() : text;
 }
 
-// Whether the line holds one of the keys (nullptr-ended). Every key ends in its colon:
-// looking back from the line's colons finds them all.
-bool holdsKey(const char* line, std::size_t size, const char* const* keys) {
-    for (const char* colon = static_cast<const char*>(std::memchr(line, ':', size)); colon;
-         colon = static_cast<const char*>(
-             std::memchr(colon + 1, ':', size - std::size_t(colon + 1 - line))))
-        for (const char* const* key = keys; *key; ++key)
-            if (asciiKeyEndsAt(line, std::size_t(colon - line), *key, std::strlen(*key)))
-                return true;
-    return false;
+// Whether the field holds `key` (ASCII capitals with the colon), by the keyed-line rule.
+bool holds(std::string_view field, std::string_view key) {
+    return KeyedLine::findAscii(field.data(), qsizetype(field.size()), key.data(),
+                                qsizetype(key.size())) >= 0;
 }
-
-// The line starting at `*at` (its `size` without the line end) as the line files split
-// them: at CR LF, a lone CR or a lone LF. `*at` moves past the line end.
-const char* nextLine(const char** at, const char* end, std::size_t* size) {
-    const char* line = *at;
-    const char* lineEnd = line;
-    while (lineEnd < end && *lineEnd != '\r' && *lineEnd != '\n')
-        ++lineEnd;
-    *size = std::size_t(lineEnd - line);
-    if (lineEnd < end && *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n')
-        ++lineEnd;
-    if (lineEnd < end)
-        ++lineEnd;
-    *at = lineEnd;
-    return line;
-}
-
-// A line that is one quoted field and nothing else: blanks, a quote, no comma anywhere.
-// Then `field` is what is between the quotes (up to the line's end without a closing one),
-// the one field the shared field rule finds on the line.
-bool quotedAlone(const char** field, std::size_t* length) {
-    const char* line = *field;
-    const std::size_t size = *length;
-    if (std::memchr(line, ',', size))
-        return false;
-    std::size_t i = 0;
-    while (i < size && (line[i] == ' ' || line[i] == '\t'))
-        ++i;
-    if (i == size || line[i] != '"')
-        return false;
-    const char* start = line + i + 1;
-    const char* close =
-        static_cast<const char*>(std::memchr(start, '"', size - std::size_t(start - line)));
-    *field = start;
-    *length = std::size_t((close ? close : line + size) - start);
-    return true;
-}
-
-// The fields of a line file, taken one line at a time by the shared field rule, so a reader
-// that has what it wants stops without decoding the rest. A line without a colon holds no
-// key and is passed over: none of the readers here looks at such a field.
-class FieldCursor {
-public:
-    FieldCursor(const char* data, std::size_t size) : at_(data), end_(data + size) {}
-
-    // The next field, or false at the end. `filter`, when given, passes over every line
-    // that holds none of its keys (ASCII, without regard to case).
-    bool next(QString* field, const char* const* filter = nullptr) {
-        while (pending_.isEmpty()) {
-            if (at_ >= end_)
-                return false;
-            std::size_t size = 0;
-            const char* line = nextLine(&at_, end_, &size);
-            if (!std::memchr(line, ':', size) || (filter && !holdsKey(line, size, filter)))
-                continue;
-            // The editor writes one quoted field a line: that needs no list.
-            const char* alone = line;
-            std::size_t length = size;
-            if (quotedAlone(&alone, &length)) {
-                *field = ansi().decode(alone, qsizetype(length));
-                return true;
-            }
-            pending_ = LineFile::parseFields(ansi().decode(line, qsizetype(size)));
-            taken_ = 0;
-        }
-        *field = pending_[taken_++];
-        if (taken_ == pending_.size())
-            pending_.clear();
-        return true;
-    }
-
-private:
-    const char* at_;
-    const char* end_;
-    QStringList pending_;
-    qsizetype taken_ = 0;
-};
 
 // Reads the name and destination of one header file. The name comes from the first
 // "NOMBRE:" line and the reading stops at the first "DESTINO:" line after it; a "DESTINO:"
 // met before the name is kept for this file and the reading goes on to the name.
 bool readHeader(const Bytes& bytes, Row* row) {
-    // A line holding neither key is neither a name nor a destination.
-    static const char* const keys[] = {"NOMBRE:", "DESTINO:", nullptr};
-    FieldCursor cursor(bytes.data(), bytes.size());
     bool named = false;
     bool destined = false;
-    QString line;
-    while (cursor.next(&line, keys)) {
-        if (KeyedLine::has(line, kNombre)) {
+    forEachKeyedField(bytes, [&](std::string_view field, bool bare) {
+        if (holds(field, "NOMBRE:")) {
             if (named)
-                continue;
-            const QString stored = KeyedLine::strip(line, kNombre);
+                return true;
+            const QString stored = KeyedLine::strip(fieldText(field, bare), kNombre);
             row->nombre = stored.trimmed();
             if (row->nombre.size() != stored.size())
                 row->exacto = stored;
             named = true;
-        } else if (KeyedLine::has(line, kDestino) && !destined) {
-            row->destino = KeyedLine::strip(line, kDestino).trimmed();
+        } else if (holds(field, "DESTINO:") && !destined) {
+            row->destino = KeyedLine::strip(fieldText(field, bare), kDestino).trimmed();
             destined = true;
         }
-        if (named && destined)
-            break;
-    }
+        return !(named && destined);
+    });
     return named;
 }
 
 void readRunLog(const Bytes& bytes, Row* row) {
-    static const char* const keys[] = {"ULTIMAEJECUCION:", "ESTADO:", nullptr};
-    FieldCursor cursor(bytes.data(), bytes.size());
-    QString line;
-    while (cursor.next(&line, keys)) {
-        if (KeyedLine::has(line, kUltima))
-            row->ultimaEjecucion = KeyedLine::strip(line, kUltima).trimmed();
-        else if (KeyedLine::has(line, kEstado))
-            row->estado = KeyedLine::strip(line, kEstado).trimmed();
-    }
+    forEachKeyedField(bytes, [&](std::string_view field, bool bare) {
+        if (holds(field, "ULTIMAEJECUCION:"))
+            row->ultimaEjecucion = KeyedLine::strip(fieldText(field, bare), kUltima).trimmed();
+        else if (holds(field, "ESTADO:"))
+            row->estado = KeyedLine::strip(fieldText(field, bare), kEstado).trimmed();
+        return true;
+    });
 }
 
 // The fields of the kind and the schedule as a Definicion, filled by ObtieneDato's rule (the
@@ -251,32 +132,25 @@ class KindAndScheduleReader {
 public:
     explicit KindAndScheduleReader(Definicion* values) : values_(values) {}
 
-    // A line in the editor's form (one quoted field) is classified in its bytes. Any other
-    // goes through the shared field rule, when it can hold one of the keys: every key of the
-    // schedule holds a day, MANUAL, AUTO or TODOSDIAS.
+    // A quoted field (the editor writes one a line) is classified and its value taken in its
+    // bytes; a bare one is decoded and trimmed first, as the field rule takes it. Once a line
+    // has decided, the rest of the file is not looked at.
     void read(const Bytes& bytes) {
-        static const char* const keys[] = {
-            "DRIVE:",     "DROPBOX:", "USAFTP:",  "MANUAL:",       "AUTO:",
-            "TODOSDIAS:", "LUNES:",   "MARTES:",  "MIERCOLES:",    "JUEVES:",
-            "VIERNES:",   "SABADO:",  "DOMINGO:", "USUARIOLOCAL:", nullptr};
-        const char* at = bytes.data();
-        const char* const end = at + bytes.size();
-        while (at < end && !decided_) {
-            std::size_t size = 0;
-            const char* line = nextLine(&at, end, &size);
-            if (!std::memchr(line, ':', size))
+        LineRule::Text<char> rest(bytes.data(), bytes.size());
+        while (!rest.empty() && !decided_) {
+            const LineRule::Text<char> line = LineRule::takeLine(rest);
+            if (line.find(':') == LineRule::Text<char>::npos)
                 continue;
-            const char* field = line;
-            std::size_t length = size;
-            if (quotedAlone(&field, &length)) {
-                take(field, length);
-                continue;
-            }
-            if (!holdsKey(line, size, keys))
-                continue;
-            for (const QString& f : LineFile::parseFields(ansi().decode(line, qsizetype(size))))
-                if (const HeaderKey* key = classifyHeaderLine(f))
-                    assign(key, [&] { return headerValue(f, *key); });
+            LineRule::forEachField(line, [this](std::string_view field, bool bare) {
+                if (!bare) {
+                    take(field);
+                } else if (const HeaderKey* key =
+                               classifyHeaderBytes(field.data(), qsizetype(field.size()))) {
+                    const QString text = fieldText(field, true);
+                    assign(key, [&] { return headerValue(text, *key); });
+                }
+                return true;
+            });
         }
     }
 
@@ -315,31 +189,26 @@ private:
         return 0;
     }
 
-    // The field without every occurrence of the key (ASCII capitals, letter case ignored),
-    // as the keyed-line rule takes it.
-    void take(const char* field, std::size_t length) {
-        const HeaderKey* key = classifyHeaderBytes(field, qsizetype(length));
+    // The value of a quoted field: the field without every occurrence of its key, by the
+    // keyed-line rule, taken in its bytes.
+    void take(std::string_view field) {
+        const HeaderKey* key = classifyHeaderBytes(field.data(), qsizetype(field.size()));
         if (!key)
             return;
         assign(key, [&] {
-            // A key holds one colon, its last byte, so its occurrences are found from the
-            // colons and never overlap.
-            const std::size_t keyLength = std::strlen(key->key);
+            const qsizetype keyLength = qsizetype(std::strlen(key->key));
             std::string value;
-            value.reserve(length);
-            std::size_t kept = 0;
-            for (const char* colon = static_cast<const char*>(std::memchr(field, ':', length));
-                 colon; colon = static_cast<const char*>(
-                            std::memchr(colon + 1, ':', length - std::size_t(colon + 1 - field)))) {
-                const std::size_t end = std::size_t(colon - field) + 1;
-                if (end >= kept + keyLength &&
-                    asciiKeyEndsAt(field, end - 1, key->key, keyLength)) {
-                    value.append(field + kept, end - keyLength - kept);
-                    kept = end;
-                }
-            }
-            value.append(field + kept, length - kept);
-            QString text = ansi().decode(value.data(), qsizetype(value.size()));
+            value.reserve(field.size());
+            KeyedLine::stripWith(
+                qsizetype(field.size()), keyLength,
+                [&](qsizetype from) {
+                    return KeyedLine::findAscii(field.data(), qsizetype(field.size()), key->key,
+                                                keyLength, from);
+                },
+                [&](qsizetype from, qsizetype count) {
+                    value.append(field.data() + from, std::size_t(count));
+                });
+            QString text = Ansi::decode(value.data(), qsizetype(value.size()));
             return key->trimmed ? text.trimmed() : text;
         });
     }
@@ -393,28 +262,9 @@ private:
 // The result and message of the last e-mail report.
 void readReportOutcome(const Bytes& bytes, Row* row) {
     const ReportFile::Outcome outcome =
-        ReportFile::read(ansi().decode(bytes.data(), qsizetype(bytes.size())));
+        ReportFile::read(Ansi::decode(bytes.data(), qsizetype(bytes.size())));
     row->reportFailed = outcome.failed;
     row->reportMessage = outcome.message;
-}
-
-// A hash of the name as compared without regard to case, one code point at a time: names
-// that compare equal so hash alike, and no folded copy is made.
-std::size_t foldedHash(QStringView name) {
-    std::size_t hash = 1469598103934665603ull;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char32_t c = name[i].unicode();
-        if (c < 0x80) {
-            if (c >= 'A' && c <= 'Z')
-                c += 'a' - 'A';
-        } else {
-            if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
-                c = QChar::surrogateToUcs4(char16_t(c), name[++i].unicode());
-            c = QChar::toCaseFolded(c);
-        }
-        hash = (hash ^ c) * 1099511628211ull;
-    }
-    return hash;
 }
 
 // The plain files of the data folder, listed once and opened relative to the folder's own
@@ -510,7 +360,7 @@ private:
         qsizetype raw = 0;    // its name as the folder gives it, ended by a NUL
         qsizetype name = 0;   // decoded
         qsizetype size = 0;   // of the decoded name
-        std::size_t hash = 0; // foldedHash of the decoded name
+        std::size_t hash = 0; // PathResolver::foldedHash of the decoded name
     };
 
     const char* rawOf(int i) const { return raws_.constData() + entries_[std::size_t(i)].raw; }
@@ -572,7 +422,7 @@ private:
         for (int i = 0; i < int(entries_.size()); ++i) {
             Entry& entry = entries_[std::size_t(i)];
             const QStringView name = nameOf(i);
-            entry.hash = foldedHash(name);
+            entry.hash = PathResolver::foldedHash(name);
             std::size_t slot = entry.hash & mask_;
             while (slots_[slot] >= 0)
                 slot = (slot + 1) & mask_;
@@ -596,10 +446,10 @@ private:
         });
     }
 
-    // The entry the path resolver would pick: the exact name first, else one differing in
-    // case; -1 for none.
+    // The entry the path resolver would pick, by its rule (PathResolver::sameName); -1 for
+    // none.
     int find(const QString& name) const {
-        const std::size_t hash = foldedHash(name);
+        const std::size_t hash = PathResolver::foldedHash(name);
         int folded = -1;
         for (std::size_t slot = hash & mask_; slots_[slot] >= 0; slot = (slot + 1) & mask_) {
             const int i = slots_[slot];
@@ -608,9 +458,8 @@ private:
             const QStringView entry = nameOf(i);
             if (entry == name)
                 return i;
-            // Of names alike but for case, the same one whatever the folder's order.
-            if (entry.compare(name, Qt::CaseInsensitive) == 0 &&
-                (folded < 0 || std::strcmp(rawOf(i), rawOf(folded)) < 0))
+            if (PathResolver::sameName(entry, name) &&
+                (folded < 0 || PathResolver::comesFirst(rawOf(i), rawOf(folded))))
                 folded = i;
         }
         return folded;

@@ -61,8 +61,7 @@ namespace {
 // Every key ends in its colon, so the keys a line holds are found by looking back from its
 // colons, once for all keys; the first held in the test order classifies the line. Every
 // line of every header of the list passes here, so only the keys whose last letter stands
-// before a colon are compared. Letter case is folded for ASCII only: the keys are ASCII
-// capitals, and no character of the text's code page folds to one (as Qt's folding agrees).
+// before a colon are compared, by the keyed-line rule on any text (KeyedLine::sameAscii).
 template <typename Char> const HeaderKey* classify(const Char* text, qsizetype size) {
     static constexpr int kCount = int(std::size(kOrder));
     static_assert(kCount <= 64);
@@ -96,16 +95,8 @@ template <typename Char> const HeaderKey* classify(const Char* text, qsizetype s
             const qsizetype length = table.lengths[std::size_t(k)];
             if (colon + 1 < length)
                 continue;
-            const Char* at = text + colon + 1 - length;
-            qsizetype i = 0;
-            for (; i < length - 2; ++i) {
-                Char c = at[i];
-                if (c >= Char('a') && c <= Char('z'))
-                    c = Char(c - Char('a') + Char('A'));
-                if (c != Char(kOrder[k].key[i]))
-                    break;
-            }
-            if (i == length - 2)
+            // The last letter and the colon are known to match.
+            if (KeyedLine::sameAscii(text + colon + 1 - length, kOrder[k].key, length - 2))
                 held |= quint64(1) << k;
         }
     }

@@ -1,6 +1,7 @@
 #include "cmd/FtpExeCommand.h"
 
 #include "cmd/CommandSupport.h"
+#include "cmd/FtpResultLines.h"
 #include "cmd/FtpScriptLine.h"
 #include "cmd/FtpUploadPlan.h"
 #include "cmd/ProgressReport.h"
@@ -167,12 +168,9 @@ bool Session::putMany(const FtpScriptLine& line, bool* failed) {
         }
         const qint64 size = QFileInfo(file.local).size();
         bytes += size;
-        say(context_, QStringLiteral("ftp: %1 bytes enviados.").arg(size));
+        say(context_, FtpResultLines::sent(size));
     }
-    say(context_, QStringLiteral("ftp: mput %1: %2 archivos, %3 bytes enviados.")
-                      .arg(given)
-                      .arg(plan.files.size())
-                      .arg(bytes));
+    say(context_, FtpResultLines::sentByMput(given, plan.files.size(), bytes));
     return true;
 }
 
@@ -300,7 +298,7 @@ bool Session::run(const FtpScriptLine& line, bool* failed) {
             return false;
         }
         uploaded_ << info.canonicalFilePath();
-        say(context_, QStringLiteral("ftp: %1 bytes enviados.").arg(info.size()));
+        say(context_, FtpResultLines::sent(info.size()));
         return true;
     }
     if (verb == QLatin1String("mkdir") || verb == QLatin1String("md"))

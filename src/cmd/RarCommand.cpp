@@ -4,6 +4,7 @@
 #include "cmd/ProgressReport.h"
 #include "cmd/Rar5Writer.h"
 #include "cmd/RarReadBack.h"
+#include "cmd/RarResultLines.h"
 #include "cmd/RarStepQueue.h"
 #include "util/AsyncTask.h"
 #include "util/LineFile.h"
@@ -41,10 +42,6 @@ QString unreadableLine(const QString& shown, const QString& reason) {
     return rarError(QStringLiteral("no se pudo añadir \"%1\": %2").arg(shown, reason));
 }
 
-QString leftOutLine(const QString& shown, const QString& reason) {
-    return rarError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason));
-}
-
 QString specialReason(const struct stat& st) {
     return QStringLiteral("es %1, no un archivo ni una carpeta")
         .arg(CommandSupport::describeSpecialFile(st.st_mode));
@@ -73,7 +70,7 @@ void prepareStep(RarStep& step, const Rar5Writer& writer, const struct stat* pre
         }
         if (in.special()) {
             step.kind = RarStep::Error;
-            step.text = leftOutLine(step.shown, specialReason(in.st));
+            step.text = RarResultLines::leftOut(step.shown, specialReason(in.st));
             return;
         }
         if (isOwnArchive(in.st, writer, previous)) {
@@ -135,7 +132,7 @@ private:
     // Left out on purpose: named, so the transcript tells what the archive lacks, but the
     // run does not fail for it.
     void leftOut(const QString& shown, const QString& reason) {
-        error(leftOutLine(shown, reason), false, shown);
+        error(RarResultLines::leftOut(shown, reason), false, shown);
     }
     void leftOutSpecial(const QString& shown, const struct stat& st) {
         leftOut(shown, specialReason(st));
@@ -644,8 +641,6 @@ bool rarCommand(const QStringList& args, ScriptContext& context) {
     if (!RarReadBack::verify(archive, context))
         return false;
     if (context.output)
-        context.output(QStringLiteral("%1 archivo(s) añadido(s) a %2")
-                           .arg(storer.stored())
-                           .arg(request.archive));
+        context.output(RarResultLines::added(storer.stored(), request.archive));
     return !storer.skippedFiles();
 }

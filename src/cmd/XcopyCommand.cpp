@@ -4,6 +4,7 @@
 #include "cmd/CopyVerifier.h"
 #include "cmd/XcopyCopier.h"
 #include "cmd/XcopyDestinationNames.h"
+#include "cmd/XcopyResultLines.h"
 #include "util/AsyncTask.h"
 #include "util/PathResolver.h"
 
@@ -212,6 +213,6 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context) {
     // Here the copy is over and copier.landed() lists every file, checked as it landed.
     const bool landed = destinationStillThere(destination, dstStat, context);
     if (context.output)
-        context.output(QStringLiteral("%1 archivo(s) copiado(s)").arg(copier.copied()));
+        context.output(XcopyResultLines::copied(copier.copied()));
     return landed && CopyVerifier::report(copier.landed(), context) && !copier.failed();
 }

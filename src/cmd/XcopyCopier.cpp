@@ -5,6 +5,7 @@
 #include "cmd/ProgressReport.h"
 #include "cmd/XcopyDestinationNames.h"
 #include "cmd/XcopyFileCopy.h"
+#include "cmd/XcopyResultLines.h"
 #include "util/AsyncTask.h"
 
 #include <QFile>
@@ -33,10 +34,6 @@ QString xcopyError(const QString& reason) {
 
 QString failedText(const QString& shown, const QString& reason) {
     return xcopyError(QStringLiteral("no se pudo copiar \"%1\": %2").arg(shown, reason));
-}
-
-QString leftOutText(const QString& shown, const QString& reason) {
-    return xcopyError(QStringLiteral("aviso: se omite \"%1\": %2").arg(shown, reason));
 }
 
 QString specialReason(unsigned mode) {
@@ -114,7 +111,7 @@ void XcopyCopier::message(const QString& text, bool failure) {
 // Left out on purpose: named, so the transcript tells what the copy lacks, but the run
 // does not fail for it.
 void XcopyCopier::leftOut(const QString& shown, const QString& reason) {
-    message(leftOutText(shown, reason), false);
+    message(XcopyResultLines::leftOut(shown, reason), false);
     context_.skippedEntries << shown;
 }
 
@@ -363,7 +360,7 @@ void XcopyCopier::tell(const Event& event, std::vector<Job>& jobs) {
     case Event::File: {
         Job& job = jobs[event.job];
         if (job.special != 0) {
-            context_.error(leftOutText(job.shown, specialReason(job.special)));
+            context_.error(XcopyResultLines::leftOut(job.shown, specialReason(job.special)));
             context_.skippedEntries << job.shown;
         } else if (job.error != 0)
             fail(job.shown, describeErrno(job.error));

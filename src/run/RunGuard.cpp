@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueError.h"
 #include "catalogue/LastGoodRun.h"
 #include "catalogue/ObtieneDato.h"
+#include "cmd/ResultLine.h"
 #include "run/DestinationCheck.h"
 
 namespace RunGuard {
@@ -85,15 +86,10 @@ void recordGoodRun(const DefinitionFiles& files, const QString& destino, const B
 }
 
 QStringList skippedIn(const QByteArray& transcript) {
-    // "XCOPY: aviso: se omite "/home/ana/fifo": es una tubería...", and RAR's alike.
-    static const QLatin1String opening("aviso: se omite \"");
     QStringList entries;
-    for (const QString& line : QString::fromLocal8Bit(transcript).split(QLatin1Char('\n'))) {
-        const qsizetype start = line.indexOf(opening);
-        const qsizetype end = line.lastIndexOf(QLatin1String("\": "));
-        if (start >= 0 && end > start + opening.size())
-            entries << line.mid(start + opening.size(), end - start - opening.size());
-    }
+    for (const QString& line : QString::fromLocal8Bit(transcript).split(QLatin1Char('\n')))
+        if (const std::optional<QString> entry = ResultLine::readSkippedEntry(line))
+            entries << *entry;
     return entries;
 }
 

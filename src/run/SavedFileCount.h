@@ -8,5 +8,6 @@
 // of each XCOPY) and sent ("ftp: N bytes enviados." per file put), added up. The count the
 // run log shows is what the run saved, not what happens to lie in the destination: old
 // archives there, files in subfolders and a cloud folder written without its separator
-// would each give another number.
+// would each give another number. Each command's lines are read by the reader declared
+// beside it (RarResultLines, XcopyResultLines, FtpResultLines).
 int savedFileCount(const QByteArray& transcript);

@@ -2,6 +2,7 @@
 
 #include "util/Ansi.h"
 #include "util/AtomicFile.h"
+#include "util/LineRule.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
 
@@ -10,35 +11,21 @@
 
 namespace {
 
-bool isBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+using Text = LineRule::Text<char16_t>;
+
+Text textOf(QStringView text) {
+    return Text(text.utf16(), std::size_t(text.size()));
 }
 
-void parseLine(QStringView line, QStringList* out) {
-    qsizetype i = 0;
-    const qsizetype n = line.size();
-    do {
-        while (i < n && isBlank(line[i]))
-            ++i;
-        if (i < n && line[i] == QLatin1Char('"')) {
-            const qsizetype close = line.indexOf(QLatin1Char('"'), i + 1);
-            const qsizetype end = close < 0 ? n : close;
-            out->append(line.mid(i + 1, end - i - 1).toString());
-            i = end + 1;
-            // Whatever follows the closing quote up to the next comma belongs to no field.
-            const qsizetype comma = i < n ? line.indexOf(QLatin1Char(','), i) : -1;
-            if (comma < 0)
-                return;
-            i = comma + 1;
-        } else {
-            const qsizetype comma = line.indexOf(QLatin1Char(','), i);
-            const qsizetype end = comma < 0 ? n : comma;
-            out->append(line.mid(i, end - i).trimmed().toString());
-            if (comma < 0)
-                return;
-            i = comma + 1;
-        }
-    } while (i <= n);
+QStringView viewOf(Text text) {
+    return QStringView(text.data(), qsizetype(text.size()));
+}
+
+void parseLine(Text line, QStringList* out) {
+    LineRule::forEachField(line, [out](Text field, bool bare) {
+        out->append(bare ? viewOf(field).trimmed().toString() : viewOf(field).toString());
+        return true;
+    });
 }
 
 bool readAll(const QString& path, QByteArray* bytes, QString* error) {
@@ -57,26 +44,15 @@ bool readAll(const QString& path, QByteArray* bytes, QString* error) {
 
 QStringList LineFile::splitLines(const QString& text) {
     QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(text.mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(text.mid(start));
+    for (Text rest = textOf(text); !rest.empty();)
+        lines.append(viewOf(LineRule::takeLine(rest)).toString());
     return lines;
 }
 
 QStringList LineFile::parseFields(const QString& text) {
     QStringList fields;
-    for (const QString& line : LineFile::splitLines(text))
-        parseLine(line, &fields);
+    for (Text rest = textOf(text); !rest.empty();)
+        parseLine(LineRule::takeLine(rest), &fields);
     return fields;
 }
 

@@ -10,6 +10,7 @@
 //    without its quotes;
 //  - a bare field runs to the first comma or the line end, with spaces around it dropped,
 //    so the rest of a bare line after a comma is read as a field of its own.
+// The rule itself, on decoded text or on the file's bytes alike, is LineRule's.
 namespace LineFile {
 
 // Splits decoded text into its fields. Lines end in CR LF, LF or CR.

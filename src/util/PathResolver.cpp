@@ -1,7 +1,10 @@
 #include "util/PathResolver.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace {
 
@@ -10,12 +13,20 @@ QString matchEntry(const QString& folder, const QString& name) {
     if (QFileInfo::exists(exact))
         return name;
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    return {};
+    const QStringList entries = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QString found;
+    QByteArray foundBytes;
+    for (const QString& entry : entries) {
+        if (!PathResolver::sameName(entry, name))
+            continue;
+        QByteArray bytes = QFile::encodeName(entry);
+        if (found.isNull() || PathResolver::comesFirst(bytes.constData(), foundBytes.constData())) {
+            found = entry;
+            foundBytes = std::move(bytes);
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -53,4 +64,29 @@ QString PathResolver::resolve(const QString& path) {
     if (trailing)
         built += QLatin1Char('/');
     return built;
+}
+
+bool PathResolver::sameName(QStringView entry, QStringView name) {
+    return entry.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+bool PathResolver::comesFirst(const char* entryBytes, const char* otherBytes) {
+    return std::strcmp(entryBytes, otherBytes) < 0;
+}
+
+std::size_t PathResolver::foldedHash(QStringView name) {
+    std::size_t hash = 1469598103934665603ull;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                c += 'a' - 'A';
+        } else {
+            if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), name[++i].unicode());
+            c = QChar::toCaseFolded(c);
+        }
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    return hash;
 }

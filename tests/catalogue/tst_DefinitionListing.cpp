@@ -1,9 +1,14 @@
 #include "catalogue/Definicion.h"
+#include "catalogue/DefinitionFiles.h"
 #include "catalogue/DefinitionListing.h"
 #include "catalogue/GrabaLog.h"
 #include "catalogue/TaskSchedule.h"
 #include "support/TestHome.h"
+#include "util/Ansi.h"
 #include "util/Clock.h"
+#include "util/KeyedLine.h"
+#include "util/LineFile.h"
+#include "util/PathResolver.h"
 
 #include <QtTest>
 
@@ -74,6 +79,9 @@ private slots:
     void scheduleReadsAsTheEditorLoadsIt_data();
     void scheduleReadsAsTheEditorLoadsIt();
     void manyDefinitionsReadInParallelAsInSeries();
+    void keyedLinesReadAsTheLineFilesRead_data();
+    void keyedLinesReadAsTheLineFilesRead();
+    void filesFoundAsThePathResolverFindsThem();
 };
 
 void tst_DefinitionListing::noHeaderFiles() {
@@ -394,6 +402,80 @@ void tst_DefinitionListing::manyDefinitionsReadInParallelAsInSeries() {
     QVERIFY(one != serial.cend());
     QCOMPARE(one->estado, QStringLiteral("ok 1"));
     QCOMPARE(int(one->kind), int(Kind::GoogleDrive));
+}
+
+void tst_DefinitionListing::keyedLinesReadAsTheLineFilesRead_data() {
+    // The line that carries each key's value, "%K" standing for the key: NOMBRE and DESTINO
+    // in the header, ULTIMAEJECUCION and ESTADO in the run log; "%k" for it in lower case.
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("quoted, Windows-1252") << QByteArray("\"%K:A\xf1o \x80\x8a\x9f\"\r\n");
+    QTest::newRow("quoted, blanks and a comma inside") << QByteArray("\"%K:  a, b  \"\r\n");
+    QTest::newRow("bare, blanks at the ends, cut at a comma") << QByteArray("  %K: a b , c  \r\n");
+    QTest::newRow("bare, no-break spaces at the ends") << QByteArray("\xa0%K:x\xa0 \r\n");
+    QTest::newRow("LF only") << QByteArray("%K:lf\n");
+    QTest::newRow("a lone CR") << QByteArray("%K:cr\r");
+    QTest::newRow("the key in lower case") << QByteArray("\"%k:min\xfasculas\"\r\n");
+    QTest::newRow("no closing quote") << QByteArray("\"%K:sin cierre\r\n");
+    QTest::newRow("text after the closing quote")
+        << QByteArray("\t\"%K:dentro\" fuera, \"otro\"\r\n");
+    QTest::newRow("after empty lines") << QByteArray("\r\n\r\n\"%K:tras vac\xed"
+                                                     "as\"\r\n");
+    QTest::newRow("in a line's second field") << QByteArray("\"x:1\", \"%K:segundo\"\r\n");
+    QTest::newRow("the key twice") << QByteArray("\"%K:a%k:b\"\r\n");
+}
+
+// The list reads the keyed lines of headers and run logs in their bytes; it must come to what
+// the line files and the keyed-line rule come to on the same files: the name and destination
+// from the first field holding their key, the run log's values from the last. The header is
+// the name's own, so its name is kept as stored, blanks and all.
+void tst_DefinitionListing::keyedLinesReadAsTheLineFilesRead() {
+    QFETCH(QByteArray, line);
+    const auto with = [&line](const char* key) {
+        return QByteArray(line).replace("%K", key).replace("%k", QByteArray(key).toLower());
+    };
+    // The value of the first (or last) field holding `key`, as stored: without the key only.
+    const auto value = [](const QByteArray& bytes, const QString& key, bool first) {
+        QString found;
+        for (const QString& field : LineFile::parseFields(Ansi::decode(bytes)))
+            if (KeyedLine::has(field, key)) {
+                found = KeyedLine::strip(field, key);
+                if (first)
+                    break;
+            }
+        return found;
+    };
+    TestHome home;
+    const QByteArray cab = with("NOMBRE") + with("DESTINO");
+    const QString stored = value(cab, QStringLiteral("NOMBRE:"), true);
+    QVERIFY(!stored.trimmed().isEmpty());
+    home.write(QStringLiteral("Datos/") + DefinitionFiles(stored).headerName(), cab);
+    const QByteArray log = with("ULTIMAEJECUCION") + with("ESTADO");
+    home.write(QStringLiteral("Datos/") + DefinitionFiles(stored).runLogName(), log);
+
+    const QList<Row> rows = DefinitionListing::read();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].nombre, stored.trimmed());
+    QCOMPARE(rows[0].storedName(), stored);
+    QCOMPARE(rows[0].destino, value(cab, QStringLiteral("DESTINO:"), true).trimmed());
+    QCOMPARE(rows[0].ultimaEjecucion,
+             value(log, QStringLiteral("ULTIMAEJECUCION:"), false).trimmed());
+    QCOMPARE(rows[0].estado, value(log, QStringLiteral("ESTADO:"), false).trimmed());
+}
+
+// Of a definition's run logs named alike but for case, none in the header's own case, the
+// list reads the one every other reader opens through the path resolver.
+void tst_DefinitionListing::filesFoundAsThePathResolverFindsThem() {
+    TestHome home;
+    home.write(QStringLiteral("Datos/Mi Copia_CAB.txt"), header(QStringLiteral("Mi Copia"), {}));
+    home.write(QStringLiteral("Datos/mi copia_LOG.txt"), "ESTADO:minusculas\r\n");
+    home.write(QStringLiteral("Datos/MI COPIA_log.txt"), "ESTADO:MAYUSCULAS\r\n");
+    home.write(QStringLiteral("Datos/Mi copia_Log.TXT"), "ESTADO:mezcla\r\n");
+    const QString resolved =
+        PathResolver::resolve(DefinitionFiles(QStringLiteral("Mi Copia")).runLog());
+    QCOMPARE(QFileInfo(resolved).fileName(), QStringLiteral("MI COPIA_log.txt"));
+    const QList<Row> rows = DefinitionListing::read();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].estado, QStringLiteral("MAYUSCULAS"));
 }
 
 QTEST_GUILESS_MAIN(tst_DefinitionListing)

@@ -16,3 +16,8 @@ add_dependencies(tst_CommandInterpreter tarvex-cmd)
 # What was written is read back: XCOPY's copies and the RAR writer's archive.
 tarvex_add_test(tst_CopyVerifier SOURCES ${TEST_DIR}/tst_CopyVerifier.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
 tarvex_add_test(tst_RarReadBack SOURCES ${TEST_DIR}/tst_RarReadBack.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
+# The lines each command prints for a run to read back, against the reader beside it.
+tarvex_add_test(tst_ResultLine SOURCES ${TEST_DIR}/tst_ResultLine.cpp LIBS tarvex_core)
+tarvex_add_test(tst_XcopyResultLines SOURCES ${TEST_DIR}/tst_XcopyResultLines.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
+tarvex_add_test(tst_RarResultLines SOURCES ${TEST_DIR}/tst_RarResultLines.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
+tarvex_add_test(tst_FtpResultLines SOURCES ${TEST_DIR}/tst_FtpResultLines.cpp LIBS tarvex_core)

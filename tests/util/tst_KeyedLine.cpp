@@ -1,3 +1,4 @@
+#include "util/Ansi.h"
 #include "util/KeyedLine.h"
 
 #include <QtTest>
@@ -10,6 +11,8 @@ private slots:
     void asQtFindsIt_data();
     void asQtFindsIt();
     void onlyTwoCharactersFoldToAscii();
+    void bytesReadAsText_data();
+    void bytesReadAsText();
 };
 
 void tst_KeyedLine::asQtFindsIt_data() {
@@ -53,6 +56,44 @@ void tst_KeyedLine::onlyTwoCharactersFoldToAscii() {
             folding << c;
     }
     QCOMPARE(folding, (QList<char32_t>{0x017F, 0x212A}));
+}
+
+// The rule on a line's Windows-1252 bytes, as the definition list reads them, finds and
+// strips what it finds and strips on the decoded line.
+void tst_KeyedLine::bytesReadAsText_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("key");
+    QTest::newRow("any case") << QByteArray("Destino:/copias") << QByteArray("DESTINO:");
+    QTest::newRow("every occurrence")
+        << QByteArray("hslunes:10:00HsLunes:x HSLUNES:") << QByteArray("HSLUNES:");
+    QTest::newRow("overlapping candidates") << QByteArray("AAA:A:AA:") << QByteArray("AA:");
+    QTest::newRow("letters beyond ASCII around it")
+        << QByteArray("\xd1\xf1NOMBRE:A\xf1o \x8a\x9a\x8e\x9e\x9f\xff\xdf:")
+        << QByteArray("NOMBRE:");
+    QTest::newRow("a lookalike beyond ASCII") << QByteArray("N\xd3MBRE:x") << QByteArray("NOMBRE:");
+    QTest::newRow("nowhere") << QByteArray("NOMBRE:Copia") << QByteArray("DESTINO:");
+    QTest::newRow("longer key than line") << QByteArray("ESTA") << QByteArray("ESTADO:");
+    QTest::newRow("empty line") << QByteArray() << QByteArray("NOMBRE:");
+}
+
+void tst_KeyedLine::bytesReadAsText() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, key);
+    const QString text = Ansi::decode(line);
+    const QString keyText = QString::fromLatin1(key);
+    for (qsizetype from = 0; from <= line.size(); ++from)
+        QCOMPARE(
+            KeyedLine::findAscii(line.constData(), line.size(), key.constData(), key.size(), from),
+            KeyedLine::find(text, keyText, from));
+    QByteArray stripped;
+    KeyedLine::stripWith(
+        line.size(), key.size(),
+        [&](qsizetype from) {
+            return KeyedLine::findAscii(line.constData(), line.size(), key.constData(), key.size(),
+                                        from);
+        },
+        [&](qsizetype from, qsizetype count) { stripped += line.mid(from, count); });
+    QCOMPARE(Ansi::decode(stripped), KeyedLine::strip(text, keyText));
 }
 
 QTEST_GUILESS_MAIN(tst_KeyedLine)

@@ -3,6 +3,7 @@
 #include "util/LineFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTest>
 
 class tst_LineFile : public QObject {
@@ -15,6 +16,7 @@ private slots:
     void saveWholeKeepsOldFileOnFailure();
     void saveWholeIsOwnerOnly();
     void missingFileIsAFailure();
+    void decodesEveryByteAsTheCodec();
 };
 
 void tst_LineFile::fields_data() {
@@ -96,6 +98,21 @@ void tst_LineFile::missingFileIsAFailure() {
     QVERIFY(!LineFile::readFields(home.file(QStringLiteral("none.txt")), &fields, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!LineFile::readFields(home.root(), &fields));
+}
+
+// The decoder's table, built once, gives each byte alone and in a run what the codec gives.
+void tst_LineFile::decodesEveryByteAsTheCodec() {
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all += char(i);
+    QStringDecoder codec("windows-1252");
+    const QString expected = codec.decode(all);
+    QVERIFY(!codec.hasError());
+    QCOMPARE(Ansi::decode(all), expected);
+    QCOMPARE(Ansi::decode(all.constData() + 128, 128), expected.mid(128));
+    for (int i = 0; i < 256; ++i)
+        QCOMPARE(Ansi::decode(all.constData() + i, 1), expected.mid(i, 1));
+    QCOMPARE(Ansi::decode(QByteArray()), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_LineFile)

@@ -6,5 +6,6 @@ tarvex_add_test(tst_ProgramFolder SOURCES ${TEST_DIR}/tst_ProgramFolder.cpp LIBS
 tarvex_add_test(tst_RetryStep SOURCES ${TEST_DIR}/tst_RetryStep.cpp LIBS tarvex_core)
 tarvex_add_test(tst_ActualizarListaNew SOURCES ${TEST_DIR}/tst_ActualizarListaNew.cpp LIBS tarvex_gui)
 tarvex_add_test(tst_KeyedLine SOURCES ${TEST_DIR}/tst_KeyedLine.cpp LIBS tarvex_core)
+tarvex_add_test(tst_LineRule SOURCES ${TEST_DIR}/tst_LineRule.cpp LIBS tarvex_core)
 tarvex_add_test(tst_CoreDumps SOURCES ${TEST_DIR}/tst_CoreDumps.cpp LIBS tarvex_core)
 add_dependencies(tst_CoreDumps tarvex tarvex-cmd)
