@@ -38,8 +38,8 @@ void EliminaDefinicion(const QString& nombre, const std::function<void()>& betwe
     if (runStep([&](QString* e) { return removeIfPresent(files.header(), e); }) ==
         StepOutcome::Aborted)
         return;
-    // The side files whose rows say so go quietly, after the header: the definition is no
-    // longer listed, and a leftover is no reason to ask the operator again.
+    // Then, without a box of their own, the side files whose rows say they go with it: the
+    // definition the operator deleted is already gone from the list.
     for (const DefinitionSideFile* file : SideFiles::all())
         if (file->removedWithDefinition)
             file->remove(nombre);

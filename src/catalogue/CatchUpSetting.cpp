@@ -15,7 +15,7 @@ bool fromLine(const QString& line) {
 }
 
 QString toLine(const bool& catchUp) {
-    return catchUp ? QString(SideFiles::catchUp.fallback) : QString(kOptedOut);
+    return catchUp ? QString() : QString(kOptedOut);
 }
 
 constexpr SideSetting<bool> kSetting(SideFiles::catchUp, fromLine, toLine);

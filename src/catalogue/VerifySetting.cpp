@@ -15,7 +15,7 @@ bool fromLine(const QString& line) {
 }
 
 QString toLine(const bool& verify) {
-    return verify ? QString(kAsked) : QString(SideFiles::verifyContent.fallback);
+    return verify ? QString(kAsked) : QString();
 }
 
 constexpr SideSetting<bool> kSetting(SideFiles::verifyContent, fromLine, toLine);
