@@ -34,10 +34,6 @@ bool DefinitionSideFile::matches(QStringView fileName) const {
     return fileName.endsWith(suffix, Qt::CaseInsensitive);
 }
 
-bool DefinitionSideFile::exists(const QString& nombre) const {
-    return QFileInfo(PathResolver::resolve(path(nombre))).isFile();
-}
-
 QByteArray DefinitionSideFile::bytes(const QString& nombre) const {
     QFile file(PathResolver::resolve(path(nombre)));
     if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))

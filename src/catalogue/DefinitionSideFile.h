@@ -60,8 +60,6 @@ struct DefinitionSideFile {
     // Whether a file name is this side file of some definition (letter case ignored).
     bool matches(QStringView fileName) const;
 
-    // Whether there is a file of that name (found without regard to case).
-    bool exists(const QString& nombre) const;
     // The file's bytes; none without a readable file.
     QByteArray bytes(const QString& nombre) const;
     // The file's lines, decoded from Windows-1252; none without a readable file.

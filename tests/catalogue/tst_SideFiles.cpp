@@ -96,28 +96,31 @@ QList<std::pair<const char*, Setting>> settings() {
 }
 
 // Each row as it must stay, in the table's order (the order the copy takes them in): the name
-// it gives "Copia de Año", what the copy does with it, and whether the delete removes it.
+// it gives "Copia de Año", what it holds, what the copy does with it, and whether the delete
+// removes it.
 struct Expected {
     const DefinitionSideFile* file;
     const char* name;
+    DefinitionSideFile::Form form;
     DefinitionSideFile::Copy copy;
     bool removed;
 };
 
 QList<Expected> expectedRows() {
     using Copy = DefinitionSideFile::Copy;
+    using Form = DefinitionSideFile::Form;
     return {
-        {&SideFiles::ftpCommands, "Copia_de_Año_comandos.txt", Copy::File, false},
-        {&SideFiles::retention, "Copia de Año_Conservar.txt", Copy::Value, true},
-        {&SideFiles::catchUp, "Copia de Año_Recuperar.txt", Copy::Value, true},
-        {&SideFiles::verifyContent, "Copia de Año_Verificar.txt", Copy::Value, true},
-        {&SideFiles::lastGoodRun, "Copia de Año_UltimaCopia.txt", Copy::Value, true},
-        {&SideFiles::taskFailure, "Copia de Año_Tareas.txt", Copy::Never, true},
-        {&SideFiles::waiting, "Copia de Año_Espera.txt", Copy::Never, true},
-        {&SideFiles::noticeStamp, "Copia de Año_Aviso.txt", Copy::Never, true},
-        {&SideFiles::reportOutcome, "Copia de Año_Informe.txt", Copy::Never, false},
-        {&SideFiles::transcript, "Copia de Año_Salida.txt", Copy::Never, false},
-        {&SideFiles::runLock, "copia de año_ejecutando.lock", Copy::Never, false},
+        {&SideFiles::ftpCommands, "Copia_de_Año_comandos.txt", Form::Commands, Copy::File, false},
+        {&SideFiles::retention, "Copia de Año_Conservar.txt", Form::Line, Copy::Value, true},
+        {&SideFiles::catchUp, "Copia de Año_Recuperar.txt", Form::Line, Copy::Value, true},
+        {&SideFiles::verifyContent, "Copia de Año_Verificar.txt", Form::Line, Copy::Value, true},
+        {&SideFiles::lastGoodRun, "Copia de Año_UltimaCopia.txt", Form::Record, Copy::Value, true},
+        {&SideFiles::taskFailure, "Copia de Año_Tareas.txt", Form::Lines, Copy::Never, true},
+        {&SideFiles::waiting, "Copia de Año_Espera.txt", Form::Line, Copy::Never, true},
+        {&SideFiles::noticeStamp, "Copia de Año_Aviso.txt", Form::Line, Copy::Never, true},
+        {&SideFiles::reportOutcome, "Copia de Año_Informe.txt", Form::Record, Copy::Never, false},
+        {&SideFiles::transcript, "Copia de Año_Salida.txt", Form::Output, Copy::Never, false},
+        {&SideFiles::runLock, "copia de año_ejecutando.lock", Form::Lock, Copy::Never, false},
     };
 }
 
@@ -160,6 +163,7 @@ void tst_SideFiles::rows() {
     QCOMPARE(file.name(nombre), QString::fromUtf8(expected.name));
     QCOMPARE(file.path(nombre),
              home_.datos() + QLatin1Char('/') + QString::fromUtf8(expected.name));
+    QCOMPARE(file.form, expected.form);
     QCOMPARE(file.copy, expected.copy);
     QCOMPARE(file.removedWithDefinition, expected.removed);
     // A value is copied by its owner, and only a value.
