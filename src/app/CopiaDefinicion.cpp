@@ -1,12 +1,9 @@
 #include "app/CopiaDefinicion.h"
 
 #include "catalogue/CatalogueValue.h"
-#include "catalogue/CatchUpSetting.h"
 #include "catalogue/DefinitionFiles.h"
-#include "catalogue/LastGoodRun.h"
-#include "catalogue/RetentionSetting.h"
+#include "catalogue/SideFiles.h"
 #include "catalogue/StemOwner.h"
-#include "catalogue/VerifySetting.h"
 #include "util/KeyedLine.h"
 #include "util/LineFile.h"
 #include "util/Operator.h"
@@ -96,6 +93,22 @@ bool step(const QString& from, const std::function<bool(QString*)>& copy) {
     return runStep(copy) != StepOutcome::Aborted;
 }
 
+// Takes one side file over as its row says; false when the operator aborts.
+bool copySideFile(const DefinitionSideFile& file, const QString& cual, const QString& nuevo) {
+    switch (file.copy) {
+    case DefinitionSideFile::Copy::Never:
+        return true;
+    case DefinitionSideFile::Copy::File:
+        return step(file.path(cual),
+                    [&](QString* e) { return copyFile(file.path(cual), file.path(nuevo), e); });
+    case DefinitionSideFile::Copy::Value:
+        // Even from a source without the file: the copy then goes without it too.
+        return runStep([&](QString* e) { return file.copyValue(cual, nuevo, e); }) !=
+               StepOutcome::Aborted;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CopiaDefinicion(const QString& Cual) {
@@ -126,27 +139,9 @@ bool CopiaDefinicion(const QString& Cual) {
     if (!step(from.selection(),
               [&](QString* e) { return copyFile(from.selection(), to.selection(), e); }))
         return false;
-    if (!step(from.ftpCommands(),
-              [&](QString* e) { return copyFile(from.ftpCommands(), to.ftpCommands(), e); }))
-        return false;
-    // The number of backups kept goes with the copy; a source that keeps them all leaves
-    // the copy without a number, even where it replaces a definition that had one.
-    if (runStep([&](QString* e) {
-            return RetentionSetting::write(nuevo, RetentionSetting::read(Cual), e);
-        }) == StepOutcome::Aborted)
-        return false;
-    // So does the choice of catching up missed runs, and of comparing the bytes.
-    if (runStep([&](QString* e) {
-            return CatchUpSetting::write(nuevo, CatchUpSetting::read(Cual), e);
-        }) == StepOutcome::Aborted)
-        return false;
-    if (runStep([&](QString* e) {
-            return VerifySetting::write(nuevo, VerifySetting::read(Cual), e);
-        }) == StepOutcome::Aborted)
-        return false;
-    // So does what its last good run found: the copy writes to the same destination.
-    if (runStep([&](QString* e) { return LastGoodRun::copy(Cual, nuevo, e); }) ==
-        StepOutcome::Aborted)
-        return false;
+    // Then the side files that go with it, as their rows say (SideFiles).
+    for (const DefinitionSideFile* file : SideFiles::all())
+        if (!copySideFile(*file, Cual, nuevo))
+            return false;
     return step(from.header(), [&](QString* e) { return copyHeader(Cual, nuevo, e); });
 }

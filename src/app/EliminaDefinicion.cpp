@@ -1,13 +1,9 @@
 #include "app/EliminaDefinicion.h"
 
-#include "catalogue/CatchUpSetting.h"
 #include "catalogue/DefinitionFiles.h"
-#include "catalogue/LastGoodRun.h"
-#include "catalogue/RetentionSetting.h"
+#include "catalogue/SideFiles.h"
 #include "catalogue/StemOwner.h"
-#include "catalogue/TaskRegistration.h"
 #include "catalogue/TaskSchedule.h"
-#include "catalogue/VerifySetting.h"
 #include "platform/CronScheduler.h"
 #include "util/PathResolver.h"
 #include "util/RetryStep.h"
@@ -42,12 +38,9 @@ void EliminaDefinicion(const QString& nombre, const std::function<void()>& betwe
     if (runStep([&](QString* e) { return removeIfPresent(files.header(), e); }) ==
         StepOutcome::Aborted)
         return;
-    RetentionSetting::write(nombre, 0);
-    TaskRegistration::record(nombre, QString());
-    LastGoodRun::remove(nombre);
-    VerifySetting::write(nombre, false);
-    CatchUpSetting::write(nombre, true);
-    // The notes of ours that only the definition's own runs write.
-    for (const QString& note : {files.waiting(), files.noticeStamp()})
-        QFile::remove(PathResolver::resolve(note));
+    // Then, without a box of their own, the side files whose rows say they go with it: the
+    // definition the operator deleted is already gone from the list.
+    for (const DefinitionSideFile* file : SideFiles::all())
+        if (file->removedWithDefinition)
+            file->remove(nombre);
 }

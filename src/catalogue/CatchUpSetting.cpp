@@ -1,41 +1,37 @@
 // Whether missed runs of a definition are caught up, in its own small file.
 #include "catalogue/CatchUpSetting.h"
 
-#include "catalogue/DefinitionFiles.h"
-#include "util/ExisteArchivo.h"
-#include "util/LineFile.h"
-#include "util/PathResolver.h"
-
-#include <QFile>
-#include <QStringList>
+#include "catalogue/SideFiles.h"
+#include "catalogue/SideSetting.h"
 
 namespace CatchUpSetting {
 
 namespace {
+
 const QLatin1String kOptedOut("NO");
+
+bool fromLine(const QString& line) {
+    return line.compare(kOptedOut, Qt::CaseInsensitive) != 0;
 }
 
+QString toLine(const bool& catchUp) {
+    return catchUp ? QString() : QString(kOptedOut);
+}
+
+constexpr SideSetting<bool> kSetting(SideFiles::catchUp, fromLine, toLine);
+
+} // namespace
+
 bool read(const QString& nombre) {
-    const QString path = DefinitionFiles(nombre).catchUp();
-    QStringList lines;
-    if (!ExisteArchivo(path) || !LineFile::readLines(path, &lines) || lines.isEmpty())
-        return true;
-    return lines.first().trimmed().compare(kOptedOut, Qt::CaseInsensitive) != 0;
+    return kSetting.read(nombre);
 }
 
 bool write(const QString& nombre, bool catchUp, QString* error) {
-    const QString path = DefinitionFiles(nombre).catchUp();
-    if (catchUp) {
-        if (ExisteArchivo(path) && !QFile::remove(PathResolver::resolve(path))) {
-            if (error)
-                *error = QStringLiteral("No se pudo borrar %1").arg(path);
-            return false;
-        }
-        return true;
-    }
-    LineFile::Writer w;
-    w.plain(kOptedOut);
-    return LineFile::saveWhole(path, w.bytes(), error);
+    return kSetting.write(nombre, catchUp, error);
+}
+
+bool copy(const QString& from, const QString& to, QString* error) {
+    return kSetting.copy(from, to, error);
 }
 
 } // namespace CatchUpSetting

@@ -1,5 +1,6 @@
 #include "catalogue/DefinitionFiles.h"
 
+#include "catalogue/SideFiles.h"
 #include "util/ProgramFolder.h"
 
 DefinitionFiles::DefinitionFiles(const QString& nombre) : nombre_(nombre), stem_(stemOf(nombre)) {}
@@ -23,10 +24,6 @@ QString DefinitionFiles::stemOfScript(const QString& fileName) {
     return chopped(fileName, kScript);
 }
 
-bool DefinitionFiles::isReportOutcome(QStringView fileName) {
-    return fileName.endsWith(kReportOutcome, Qt::CaseInsensitive);
-}
-
 QString DefinitionFiles::inDatos(const QString& fileName) {
     return ProgramFolder::datos() + fileName;
 }
@@ -44,53 +41,15 @@ QString DefinitionFiles::runLog() const {
 }
 
 QString DefinitionFiles::transcript() const {
-    return inDatos(transcriptName());
+    return SideFiles::transcript.path(nombre_);
 }
 
 QString DefinitionFiles::reportOutcome() const {
-    return inDatos(reportOutcomeName());
+    return SideFiles::reportOutcome.path(nombre_);
 }
 
-QString DefinitionFiles::retention() const {
-    return inDatos(nombre_ + kRetention);
-}
-
-QString DefinitionFiles::taskFailure() const {
-    return inDatos(nombre_ + kTaskFailure);
-}
-
-QString DefinitionFiles::lastGoodRun() const {
-    return inDatos(lastGoodRunName());
-}
-
-QString DefinitionFiles::lastGoodRunName() const {
-    return nombre_ + kLastGoodRun;
-}
-
-QString DefinitionFiles::verifyContent() const {
-    return inDatos(nombre_ + kVerifyContent);
-}
-
-QString DefinitionFiles::catchUp() const {
-    return inDatos(nombre_ + kCatchUp);
-}
-
-QString DefinitionFiles::waiting() const {
-    return inDatos(waitingName());
-}
-
-QString DefinitionFiles::waitingName() const {
-    return nombre_ + kWaiting;
-}
-
-QString DefinitionFiles::noticeStamp() const {
-    return inDatos(nombre_ + kNoticeStamp);
-}
-
-// A lock file is not found through the resolver, so its name is the same whatever the letter
-// case the definition was named with.
 QString DefinitionFiles::runLock() const {
-    return inDatos(nombre_.toLower() + kRunLock);
+    return SideFiles::runLock.path(nombre_);
 }
 
 QString DefinitionFiles::script() const {
@@ -106,7 +65,7 @@ QString DefinitionFiles::taskScript() const {
 }
 
 QString DefinitionFiles::ftpCommands() const {
-    return inDatos(ftpCommandsInScript());
+    return SideFiles::ftpCommands.path(nombre_);
 }
 
 QString DefinitionFiles::sourceList() const {
@@ -122,15 +81,11 @@ QString DefinitionFiles::runLogName() const {
 }
 
 QString DefinitionFiles::transcriptName() const {
-    return nombre_ + kTranscript;
-}
-
-QString DefinitionFiles::reportOutcomeName() const {
-    return nombre_ + kReportOutcome;
+    return SideFiles::transcript.name(nombre_);
 }
 
 QString DefinitionFiles::ftpCommandsInScript() const {
-    return stem_ + kFtpCommands;
+    return SideFiles::ftpCommands.name(nombre_);
 }
 
 QString DefinitionFiles::sourceListInScript() const {

@@ -5,6 +5,7 @@
 #include "catalogue/LastGoodRun.h"
 #include "catalogue/ObtieneDato.h"
 #include "catalogue/ReportFile.h"
+#include "catalogue/SideFiles.h"
 #include "catalogue/WaitingNote.h"
 #include "util/Ansi.h"
 #include "util/AsyncTask.h"
@@ -327,7 +328,7 @@ public:
         }
         if (scheduled) {
             row.savedAt = changed;
-            const int note = find(files.waitingName());
+            const int note = find(SideFiles::waiting.name(row.storedName()));
             Bytes noteBytes;
             if (note >= 0 && readFile(note, &noteBytes))
                 row.waiting =
@@ -337,13 +338,13 @@ public:
         if (log >= 0 && readFile(log, &logBytes, scheduled ? &row.lastRun : nullptr))
             readRunLog(logBytes, &row);
         if (hasReports_) {
-            const int report = find(files.reportOutcomeName());
+            const int report = find(SideFiles::reportOutcome.name(row.storedName()));
             Bytes reportBytes;
             if (report >= 0 && readFile(report, &reportBytes))
                 readReportOutcome(reportBytes, &row);
         }
         if (row.estado.startsWith(QLatin1String("CORRECTO"), Qt::CaseInsensitive)) {
-            const int record = find(files.lastGoodRunName());
+            const int record = find(SideFiles::lastGoodRun.name(row.storedName()));
             Bytes recordBytes;
             if (record >= 0 && readFile(record, &recordBytes))
                 row.skipped = LastGoodRun::parse(
@@ -427,7 +428,7 @@ private:
             while (slots_[slot] >= 0)
                 slot = (slot + 1) & mask_;
             slots_[slot] = i;
-            if (DefinitionFiles::isReportOutcome(name))
+            if (SideFiles::reportOutcome.matches(name))
                 hasReports_ = true;
             if (name.endsWith(QLatin1String("CAB.txt"), Qt::CaseInsensitive)) {
                 headers_.push_back(i);

@@ -1,12 +1,9 @@
 // The record of a definition's last good run, in its own small file.
 #include "catalogue/LastGoodRun.h"
 
-#include "catalogue/DefinitionFiles.h"
-#include "util/LineFile.h"
-#include "util/PathResolver.h"
+#include "catalogue/SideFiles.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QStringList>
 
 namespace {
 
@@ -27,14 +24,11 @@ qint64 LastGoodRun::filesOf(const QString& entry) const {
 }
 
 QString LastGoodRun::path(const QString& nombre) {
-    return DefinitionFiles(nombre).lastGoodRun();
+    return SideFiles::lastGoodRun.path(nombre);
 }
 
 LastGoodRun LastGoodRun::read(const QString& nombre) {
-    QFile file(PathResolver::resolve(path(nombre)));
-    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return parse(file.readAll());
+    return parse(SideFiles::lastGoodRun.bytes(nombre));
 }
 
 LastGoodRun LastGoodRun::parse(const QByteArray& bytes) {
@@ -74,14 +68,8 @@ bool LastGoodRun::write(const QString& nombre, QString* error) const {
     }
     for (const QString& entry : skipped)
         lines << kOmitida + entry;
-    return LineFile::saveWhole(
-        path(nombre), (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8(), error);
-}
-
-void LastGoodRun::remove(const QString& nombre) {
-    const QString file = PathResolver::resolve(path(nombre));
-    if (QFileInfo(file).isFile())
-        QFile::remove(file);
+    return SideFiles::lastGoodRun.save(
+        nombre, (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8(), error);
 }
 
 bool LastGoodRun::forgetCounts(const QString& nombre, QString* error) {
@@ -96,9 +84,7 @@ bool LastGoodRun::forgetCounts(const QString& nombre, QString* error) {
 
 bool LastGoodRun::copy(const QString& from, const QString& to, QString* error) {
     const LastGoodRun run = read(from);
-    if (!run.known()) {
-        remove(to);
-        return true;
-    }
+    if (!run.known())
+        return SideFiles::lastGoodRun.remove(to, error);
     return run.write(to, error);
 }

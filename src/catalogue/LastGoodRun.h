@@ -7,9 +7,8 @@
 
 // What the last good run of a definition found, so that the next run can tell a disk that is
 // not plugged in, or a source that vanished, from the usual: the file system its destination
-// was on, and how many files each selected entry gave. A small file of its own beside the
-// header (DefinitionFiles::lastGoodRun()), so that every reader of the header still reads
-// exactly the fields it knows. UTF-8 plain lines, each a key and its value:
+// was on, and how many files each selected entry gave. Its side file SideFiles::lastGoodRun,
+// UTF-8 plain lines, each a key and its value:
 //   DESTINO:/media/respaldo/      the destination as it was stored then
 //   MONTAJE:/media/respaldo       the mount point of its file system
 //   DISPOSITIVO:/dev/sdb1         what was mounted there
@@ -35,11 +34,11 @@ struct LastGoodRun {
     // The record in the bytes of its file.
     static LastGoodRun parse(const QByteArray& bytes);
     bool write(const QString& nombre, QString* error = nullptr) const;
-    static void remove(const QString& nombre);
     // Saving a definition accepts its selection as it now is: the counts are dropped, the
     // file system kept.
     static bool forgetCounts(const QString& nombre, QString* error = nullptr);
     // A copied definition starts from its source's record; a source without one leaves the
-    // copy without one.
+    // copy without one. False, with the reason in `error`, when it cannot be written or
+    // removed.
     static bool copy(const QString& from, const QString& to, QString* error = nullptr);
 };

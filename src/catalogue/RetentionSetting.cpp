@@ -1,39 +1,42 @@
 // The number of backups a definition keeps, in its own small file.
 #include "catalogue/RetentionSetting.h"
 
-#include "catalogue/DefinitionFiles.h"
-#include "util/ExisteArchivo.h"
-#include "util/LineFile.h"
-#include "util/PathResolver.h"
-
-#include <QFile>
-#include <QStringList>
+#include "catalogue/SideFiles.h"
+#include "catalogue/SideSetting.h"
 
 namespace RetentionSetting {
 
-QString path(const QString& nombre) {
-    return DefinitionFiles(nombre).retention();
-}
+namespace {
 
-int read(const QString& nombre) {
-    QStringList lines;
-    if (!ExisteArchivo(path(nombre)) || !LineFile::readLines(path(nombre), &lines) ||
-        lines.isEmpty())
-        return 0;
+// Anything but a positive number keeps them all.
+int fromLine(const QString& line) {
     bool ok = false;
-    const int keep = lines.first().trimmed().toInt(&ok);
+    const int keep = line.toInt(&ok);
     return ok && keep > 0 ? keep : 0;
 }
 
+QString toLine(const int& keep) {
+    return QString::number(keep);
+}
+
+constexpr SideSetting<int> kSetting(SideFiles::retention, fromLine, toLine);
+
+} // namespace
+
+QString path(const QString& nombre) {
+    return kSetting.file().path(nombre);
+}
+
+int read(const QString& nombre) {
+    return kSetting.read(nombre);
+}
+
 bool write(const QString& nombre, int keep, QString* error) {
-    if (keep <= 0) {
-        if (ExisteArchivo(path(nombre)))
-            QFile::remove(PathResolver::resolve(path(nombre)));
-        return true;
-    }
-    LineFile::Writer w;
-    w.plain(QString::number(keep));
-    return LineFile::saveWhole(path(nombre), w.bytes(), error);
+    return kSetting.write(nombre, keep, error);
+}
+
+bool copy(const QString& from, const QString& to, QString* error) {
+    return kSetting.copy(from, to, error);
 }
 
 } // namespace RetentionSetting

@@ -1,33 +1,37 @@
 // Whether a definition's runs compare the content of every copy, in its own small file.
 #include "catalogue/VerifySetting.h"
 
-#include "catalogue/DefinitionFiles.h"
-#include "util/ExisteArchivo.h"
-#include "util/LineFile.h"
-#include "util/PathResolver.h"
-
-#include <QFile>
-#include <QStringList>
+#include "catalogue/SideFiles.h"
+#include "catalogue/SideSetting.h"
 
 namespace VerifySetting {
 
+namespace {
+
+const QLatin1String kAsked("SI");
+
+bool fromLine(const QString& line) {
+    return line.compare(kAsked, Qt::CaseInsensitive) == 0;
+}
+
+QString toLine(const bool& verify) {
+    return verify ? QString(kAsked) : QString();
+}
+
+constexpr SideSetting<bool> kSetting(SideFiles::verifyContent, fromLine, toLine);
+
+} // namespace
+
 bool read(const QString& nombre) {
-    const QString path = DefinitionFiles(nombre).verifyContent();
-    QStringList lines;
-    return ExisteArchivo(path) && LineFile::readLines(path, &lines) && !lines.isEmpty() &&
-           lines.first().trimmed().compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
+    return kSetting.read(nombre);
 }
 
 bool write(const QString& nombre, bool verify, QString* error) {
-    const QString path = DefinitionFiles(nombre).verifyContent();
-    if (!verify) {
-        if (ExisteArchivo(path))
-            QFile::remove(PathResolver::resolve(path));
-        return true;
-    }
-    LineFile::Writer w;
-    w.plain(QStringLiteral("SI"));
-    return LineFile::saveWhole(path, w.bytes(), error);
+    return kSetting.write(nombre, verify, error);
+}
+
+bool copy(const QString& from, const QString& to, QString* error) {
+    return kSetting.copy(from, to, error);
 }
 
 } // namespace VerifySetting

@@ -1,37 +1,36 @@
 // The note of a missed run that waits for its destination.
 #include "catalogue/WaitingNote.h"
 
-#include "catalogue/DefinitionFiles.h"
-#include "util/Ansi.h"
-#include "util/ExisteArchivo.h"
-#include "util/LineFile.h"
-#include "util/PathResolver.h"
-
-#include <QFile>
-#include <QStringList>
+#include "catalogue/SideFiles.h"
+#include "catalogue/SideSetting.h"
 
 namespace WaitingNote {
 
+namespace {
+
+QString fromLine(const QString& line) {
+    return line;
+}
+
+// A reason of several lines is kept on one.
+QString toLine(const QString& reason) {
+    return QString(reason).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+constexpr SideSetting<QString> kSetting(SideFiles::waiting, fromLine, toLine);
+
+} // namespace
+
 QString read(const QString& nombre) {
-    const QString path = DefinitionFiles(nombre).waiting();
-    QFile file(PathResolver::resolve(path));
-    if (!ExisteArchivo(path) || !file.open(QIODevice::ReadOnly))
-        return {};
-    return parse(file.readAll());
+    return kSetting.read(nombre);
 }
 
 QString parse(const QByteArray& bytes) {
-    const QStringList lines = LineFile::splitLines(Ansi::decode(bytes));
-    return lines.isEmpty() ? QString() : lines.first().trimmed();
+    return kSetting.parse(bytes);
 }
 
-bool write(const QString& nombre, const QString& reason) {
-    const QString path = DefinitionFiles(nombre).waiting();
-    if (reason.isEmpty())
-        return !ExisteArchivo(path) || QFile::remove(PathResolver::resolve(path));
-    LineFile::Writer w;
-    w.plain(QString(reason).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    return LineFile::saveWhole(path, w.bytes());
+bool write(const QString& nombre, const QString& reason, QString* error) {
+    return kSetting.write(nombre, reason, error);
 }
 
 } // namespace WaitingNote

@@ -3,14 +3,15 @@
 #include <QString>
 
 // Why a missed run of a definition is still waiting (its destination could not be reached
-// at the last catch-up), kept for the list in a small file of its own beside the header
-// (DefinitionFiles::waiting(), one plain line). The catch-up writes it when it passes the run
-// over and removes it when it makes the run.
+// at the last catch-up), kept for the list in its side file SideFiles::waiting (one plain
+// line). The catch-up writes it when it passes the run over and removes it when it makes the
+// run.
 namespace WaitingNote {
 // Empty without a note.
 QString read(const QString& nombre);
 // The reason a note's bytes hold (its first line).
 QString parse(const QByteArray& bytes);
-// An empty reason removes the note.
-bool write(const QString& nombre, const QString& reason);
+// An empty reason removes the note. False, with the reason in `error`, when it cannot be
+// written or removed.
+bool write(const QString& nombre, const QString& reason, QString* error = nullptr);
 } // namespace WaitingNote

@@ -2,26 +2,11 @@
 #include "health/FailureNotice.h"
 
 #include "catalogue/DefinitionFiles.h"
+#include "catalogue/NoticeStamp.h"
 #include "catalogue/TaskSchedule.h"
 #include "platform/DesktopNotice.h"
-#include "util/ExisteArchivo.h"
-#include "util/LineFile.h"
-
-#include <QStringList>
 
 namespace FailureNotice {
-
-namespace {
-
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-bool toldToday(const DefinitionFiles& files, const QDateTime& now) {
-    QStringList lines;
-    return ExisteArchivo(files.noticeStamp()) && LineFile::readLines(files.noticeStamp(), &lines) &&
-           !lines.isEmpty() && lines.first().trimmed() == now.date().toString(kDateFormat);
-}
-
-} // namespace
 
 void runFailed(const QString& nombre) {
     DesktopNotice::announce(
@@ -46,8 +31,7 @@ bool quiet(const DefinitionListing::Row& row, const QDateTime& now) {
 
 void quietDefinitions(const QList<DefinitionListing::Row>& rows, const QDateTime& now) {
     for (const DefinitionListing::Row& row : rows) {
-        const DefinitionFiles files(row.storedName());
-        if (!quiet(row, now) || toldToday(files, now))
+        if (!quiet(row, now) || NoticeStamp::read(row.storedName()) == now.date())
             continue;
         const bool shown = DesktopNotice::announce(
             QStringLiteral("La copia \"%1\" lleva %2 días sin hacerse")
@@ -56,11 +40,8 @@ void quietDefinitions(const QList<DefinitionListing::Row>& rows, const QDateTime
             QStringLiteral("Está programada, pero no hay ninguna copia correcta desde hace más de "
                            "%1 días. Abra tarvex para ver por qué.")
                 .arg(kQuietDays));
-        if (shown) {
-            LineFile::Writer w;
-            w.plain(now.date().toString(kDateFormat));
-            LineFile::saveWhole(files.noticeStamp(), w.bytes());
-        }
+        if (shown)
+            NoticeStamp::write(row.storedName(), now.date());
     }
 }
 

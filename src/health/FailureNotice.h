@@ -8,8 +8,8 @@
 // When the operator's desktop is told of a backup that needs them (DesktopNotice): a scheduled
 // or catch-up run that failed, and a scheduled definition without a successful run for a week.
 // The week's notice is given at most once a day per definition; the day it was last given is
-// kept in a small file of the definition's own (DefinitionFiles::noticeStamp()), written only
-// when a session was there to show it.
+// kept in a small file of the definition's own (catalogue/NoticeStamp), written only when a
+// session was there to show it.
 namespace FailureNotice {
 
 constexpr int kQuietDays = 7;

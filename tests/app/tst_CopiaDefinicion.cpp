@@ -1,6 +1,8 @@
 #include "MainWindowDriver.h"
+#include "app/CopiaDefinicion.h"
 #include "app/FrmBck.h"
 #include "catalogue/RetentionSetting.h"
+#include "catalogue/SideFiles.h"
 #include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
@@ -31,6 +33,22 @@ QStringList files(const TestHome& home) {
     return QDir(home.datos()).entryList(QDir::Files, QDir::Name);
 }
 
+// What a definition's side file holds in the test: a value other than the default for a row
+// whose value the copy takes (in the form its owner writes it), anything for the others.
+QByteArray heldBy(const DefinitionSideFile& file) {
+    if (&file == &SideFiles::retention)
+        return "3\r\n";
+    if (&file == &SideFiles::catchUp)
+        return "NO\r\n";
+    if (&file == &SideFiles::verifyContent)
+        return "SI\r\n";
+    if (&file == &SideFiles::lastGoodRun)
+        return "DESTINO:/a/\r\nMONTAJE:/a\r\nDISPOSITIVO:/dev/sdb1\r\n";
+    if (file.copy == DefinitionSideFile::Copy::Value)
+        return {};
+    return "lo que escribi\xF3 su due\xF1o\r\n";
+}
+
 } // namespace
 
 class tst_CopiaDefinicion : public QObject {
@@ -49,6 +67,8 @@ private slots:
     void overwritesAnotherDefinition_data();
     void overwritesAnotherDefinition();
     void keptBackupsGoWithTheCopy();
+    void sideFilesAsTheirRowsSay_data();
+    void sideFilesAsTheirRowsSay();
     void copyCutShortIsNotListed();
     void refusals_data();
     void refusals();
@@ -256,6 +276,46 @@ void tst_CopiaDefinicion::keptBackupsGoWithTheCopy() {
     QCOMPARE(op_->messages().size(), 1); // the question before replacing Beta
     QCOMPARE(RetentionSetting::read(QStringLiteral("Beta")), 0);
     QVERIFY(!QFile::exists(RetentionSetting::path(QStringLiteral("Beta"))));
+}
+
+void tst_CopiaDefinicion::sideFilesAsTheirRowsSay_data() {
+    QTest::addColumn<int>("row");
+    for (std::size_t i = 0; i < SideFiles::all().size(); ++i)
+        QTest::newRow(SideFiles::all()[i]->suffix.data()) << int(i);
+}
+
+// Each side file goes with the copy as its row says: its bytes or its value, or not at all;
+// and a source without it leaves the copy's own file where the row copies the file (or never
+// copies it), and removes it where the row copies the value.
+void tst_CopiaDefinicion::sideFilesAsTheirRowsSay() {
+    QFETCH(int, row);
+    const DefinitionSideFile& file = *SideFiles::all()[std::size_t(row)];
+    const QByteArray held = heldBy(file);
+    QVERIFY2(!held.isEmpty(), "a row whose value is copied needs a value here");
+    const auto sideFile = [&](const QString& nombre) {
+        return QStringLiteral("Datos/") + file.name(nombre);
+    };
+    for (const QString& nombre : {QStringLiteral("Alfa"), QStringLiteral("Sin Nada")})
+        DefinitionFixture::write(nombre, {{QStringLiteral("Destino"), QStringLiteral("/a")}},
+                                 {QStringLiteral("/uno")});
+    home_->write(sideFile(QStringLiteral("Alfa")), held);
+
+    op_->queueText(QStringLiteral("Beta"));
+    QVERIFY(CopiaDefinicion(QStringLiteral("Alfa")));
+    const bool copied = file.copy != DefinitionSideFile::Copy::Never;
+    QCOMPARE(QFile::exists(home_->file(sideFile(QStringLiteral("Beta")))), copied);
+    if (copied)
+        QCOMPARE(home_->read(sideFile(QStringLiteral("Beta"))), held);
+
+    // Over Alfa, from a definition without the file.
+    op_->queueText(QStringLiteral("Alfa"));
+    op_->queueAnswer(Operator::Yes);
+    QVERIFY(CopiaDefinicion(QStringLiteral("Sin Nada")));
+    QCOMPARE(op_->messages().size(), 1); // the question before replacing Alfa
+    const bool removed = file.copy == DefinitionSideFile::Copy::Value;
+    QCOMPARE(QFile::exists(home_->file(sideFile(QStringLiteral("Alfa")))), !removed);
+    if (!removed)
+        QCOMPARE(home_->read(sideFile(QStringLiteral("Alfa"))), held);
 }
 
 // The header is written last: a copy whose selection could not be written is not listed,

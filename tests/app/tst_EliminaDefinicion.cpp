@@ -1,6 +1,7 @@
 #include "MainWindowDriver.h"
 #include "app/EliminaDefinicion.h"
 #include "app/FrmBck.h"
+#include "catalogue/SideFiles.h"
 #include "platform/CronScheduler.h"
 #include "platform/CrontabGuard.h"
 #include "support/DefinitionFixture.h"
@@ -48,6 +49,8 @@ private slots:
     void scheduledTasks_data();
     void scheduledTasks();
     void tasksGoBeforeFiles();
+    void sideFilesAsTheirRowsSay_data();
+    void sideFilesAsTheirRowsSay();
 
 private:
     CrontabGuard guard_;
@@ -195,6 +198,31 @@ void tst_EliminaDefinicion::tasksGoBeforeFiles() {
     QVERIFY(checked);
     QVERIFY(!QFile::exists(home_->file(QStringLiteral("Datos/Beta_CAB.txt"))));
     QVERIFY(op_->calls().isEmpty());
+}
+
+void tst_EliminaDefinicion::sideFilesAsTheirRowsSay_data() {
+    QTest::addColumn<int>("row");
+    for (std::size_t i = 0; i < SideFiles::all().size(); ++i)
+        QTest::newRow(SideFiles::all()[i]->suffix.data()) << int(i);
+}
+
+// Each side file goes with the definition or outlives it as its row says; another
+// definition's is left alone.
+void tst_EliminaDefinicion::sideFilesAsTheirRowsSay() {
+    QFETCH(int, row);
+    const DefinitionSideFile& file = *SideFiles::all()[std::size_t(row)];
+    const auto sideFile = [&](const QString& nombre) {
+        return home_->file(QStringLiteral("Datos/") + file.name(nombre));
+    };
+    for (const QString& nombre : {QStringLiteral("Mi Copia"), QStringLiteral("Otra")}) {
+        DefinitionFixture::write(nombre, {}, {QStringLiteral("/x")});
+        home_->write(QStringLiteral("Datos/") + file.name(nombre), "NO\r\n");
+    }
+    EliminaDefinicion(QStringLiteral("Mi Copia"));
+    QVERIFY(op_->calls().isEmpty());
+    QVERIFY(!QFile::exists(home_->file(QStringLiteral("Datos/Mi Copia_CAB.txt"))));
+    QCOMPARE(QFile::exists(sideFile(QStringLiteral("Mi Copia"))), !file.removedWithDefinition);
+    QVERIFY(QFile::exists(sideFile(QStringLiteral("Otra"))));
 }
 
 void tst_EliminaDefinicion::scheduledTasks_data() {

@@ -6,3 +6,4 @@ tarvex_add_test(tst_DefinitionListing SOURCES ${TEST_DIR}/tst_DefinitionListing.
                 LIBS tarvex_core)
 tarvex_add_test(tst_DefinitionFiles SOURCES ${TEST_DIR}/tst_DefinitionFiles.cpp LIBS tarvex_core)
 tarvex_add_test(tst_StemOwner SOURCES ${TEST_DIR}/tst_StemOwner.cpp LIBS tarvex_core)
+tarvex_add_test(tst_SideFiles SOURCES ${TEST_DIR}/tst_SideFiles.cpp LIBS tarvex_core)

@@ -43,8 +43,6 @@ void tst_DefinitionFiles::names_data() {
     row("header's name", &DefinitionFiles::headerName, false, "Copia de Año_CAB.txt");
     row("run log's name", &DefinitionFiles::runLogName, false, "Copia de Año_Log.txt");
     row("transcript's name", &DefinitionFiles::transcriptName, false, "Copia de Año_Salida.txt");
-    row("report outcome's name", &DefinitionFiles::reportOutcomeName, false,
-        "Copia de Año_Informe.txt");
     row("FTP command file in the script", &DefinitionFiles::ftpCommandsInScript, false,
         "Copia_de_Año_comandos.txt");
     row("source list in the script", &DefinitionFiles::sourceListInScript, false,
@@ -64,34 +62,28 @@ void tst_DefinitionFiles::readBack_data() {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("header"); // null: not a header file
     QTest::addColumn<QString>("script"); // null: not a script
-    QTest::addColumn<bool>("report");
     const QString none;
     QTest::newRow("a header") << QStringLiteral("Copia de X_CAB.txt")
-                              << QStringLiteral("Copia de X") << none << false;
+                              << QStringLiteral("Copia de X") << none;
     QTest::newRow("a header in other case")
-        << QStringLiteral("copia_cab.TXT") << QStringLiteral("copia") << none << false;
-    QTest::newRow("no underscore before CAB")
-        << QStringLiteral("CopiaCAB.txt") << none << none << false;
-    QTest::newRow("a header's ending alone") << QStringLiteral("_CAB.txt") << none << none << false;
+        << QStringLiteral("copia_cab.TXT") << QStringLiteral("copia") << none;
+    QTest::newRow("no underscore before CAB") << QStringLiteral("CopiaCAB.txt") << none << none;
+    QTest::newRow("a header's ending alone") << QStringLiteral("_CAB.txt") << none << none;
     QTest::newRow("a script") << QStringLiteral("Copia_de_X.cmd") << none
-                              << QStringLiteral("Copia_de_X") << false;
+                              << QStringLiteral("Copia_de_X");
     QTest::newRow("a script in other case")
-        << QStringLiteral("Copia.CMD") << none << QStringLiteral("Copia") << false;
-    QTest::newRow("a report outcome")
-        << QStringLiteral("Copia_informe.TXT") << none << none << true;
-    QTest::newRow("a run log") << QStringLiteral("Copia_Log.txt") << none << none << false;
+        << QStringLiteral("Copia.CMD") << none << QStringLiteral("Copia");
+    QTest::newRow("a run log") << QStringLiteral("Copia_Log.txt") << none << none;
 }
 
 void tst_DefinitionFiles::readBack() {
     QFETCH(QString, fileName);
     QFETCH(QString, header);
     QFETCH(QString, script);
-    QFETCH(bool, report);
     QCOMPARE(DefinitionFiles::nameOfHeader(fileName), header);
     QCOMPARE(DefinitionFiles::nameOfHeader(fileName).isNull(), header.isNull());
     QCOMPARE(DefinitionFiles::stemOfScript(fileName), script);
     QCOMPARE(DefinitionFiles::stemOfScript(fileName).isNull(), script.isNull());
-    QCOMPARE(DefinitionFiles::isReportOutcome(fileName), report);
 }
 
 QTEST_GUILESS_MAIN(tst_DefinitionFiles)
