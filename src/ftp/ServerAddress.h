@@ -11,9 +11,9 @@
 // characters no host name or address holds, a bracket left open) gives an address that is
 // not valid; its scheme is still the one its "sftp://" says.
 //
-// Everything that reads the server field reads it through here: the session (cFTP), the
-// catch-up's check that the server answers, the editor's panel, the stand-in of ftp.exe and
-// the history's display of where a backup is.
+// The session (cFTP), the catch-up's check that the server answers, the editor's panel, the
+// stand-in of ftp.exe and the history's display of where a backup is all read the field
+// through here.
 class ServerAddress {
 public:
     enum class Scheme { Ftp, Sftp };

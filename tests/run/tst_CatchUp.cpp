@@ -413,8 +413,10 @@ void tst_CatchUp::sftpDefinitionRunsOnItsServer() {
     ageRunLog(name);
 
     const Result caughtUp = cmd({QStringLiteral("--pendientes")});
-    QVERIFY2(caughtUp.out.contains("\"Remota SFTP\""),
-             qPrintable(caughtUp.out + home_.read(QStringLiteral("Datos/Remota SFTP_Espera.txt"))));
+    // Today's waiting note, if any, tells why the run was not made.
+    QVERIFY2(
+        caughtUp.out.contains("\"Remota SFTP\""),
+        (caughtUp.out + home_.read(QStringLiteral("Datos/Remota SFTP_Espera.txt"))).constData());
     QCOMPARE(caughtUp.code, 0);
     QCOMPARE(readFile(remote + QStringLiteral("/hoja.txt")), QByteArray("una hoja\r\n"));
     QVERIFY(home_.read(QStringLiteral("Datos/Remota SFTP_Log.txt"))
