@@ -2,6 +2,7 @@
 #include "app/FrmRestaurar.h"
 
 #include "catalogue/CatalogueError.h"
+#include "ftp/TrustPolicy.h"
 #include "ui_FrmRestaurar.h"
 #include "util/Operator.h"
 
@@ -123,7 +124,7 @@ void FrmRestaurar::listBackups() {
         this,
         [site](AsyncTask::Task&) {
             Listing l;
-            l.backups = BackupHistory::list(site, &l.error);
+            l.backups = BackupHistory::list(site, &l.error, TrustPolicy::AskOperator);
             return l;
         },
         [this](const Listing& l) { showBackups(l.backups, l.error); });
@@ -156,7 +157,7 @@ void FrmRestaurar::openBackup(int row) {
     job_.reset();
     if (row < 0 || row >= backups_.size() || task_)
         return;
-    auto job = std::make_shared<RestoreJob>(site_, backups_.at(row));
+    auto job = std::make_shared<RestoreJob>(site_, backups_.at(row), TrustPolicy::AskOperator);
     setWorking(true, QStringLiteral("Leyendo la copia..."));
     task_ = AsyncTask::run(
         this,

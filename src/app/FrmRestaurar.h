@@ -26,7 +26,8 @@ struct RestoreChoice {
 // The restore window of one definition: its backups on the left, the chosen one's contents
 // on the right (read without extracting), where to restore and what to do with files that
 // exist. Listing, reading and restoring run off the window's thread; every message and
-// question goes through the operator.
+// question goes through the operator, the one about a server nobody trusted yet included
+// (TrustPolicy::AskOperator), which the work off the window's thread waits for.
 class FrmRestaurar : public QDialog {
     Q_OBJECT
 public:

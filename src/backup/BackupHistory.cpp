@@ -5,6 +5,7 @@
 #include "backup/BackupNames.h"
 #include "catalogue/Definicion.h"
 #include "catalogue/DefinitionFiles.h"
+#include "ftp/RunSession.h"
 #include "ftp/cFTP.h"
 #include "util/PathResolver.h"
 
@@ -121,12 +122,13 @@ QString remoteJoin(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-QList<Backup> listRemote(const BackupSite& site, QString* error) {
+QList<Backup> listRemote(const BackupSite& site, QString* error, TrustPolicy trust) {
     QList<Backup> out;
     cFTP ftp;
-    ftp.SetAcceptUnverifiedCertificates(true);
-    if (!ftp.OpenConnection(site.server, site.user, site.password) ||
-        (!site.destino.isEmpty() && !ftp.SetFTPDirectory(site.destino))) {
+    if (!RunSession::open(ftp, ServerAddress::parse(site.server), site.user, site.password, trust,
+                          error))
+        return out;
+    if (!site.destino.isEmpty() && !ftp.SetFTPDirectory(site.destino)) {
         *error = ftp.GetLastErrorMessage();
         return out;
     }
@@ -169,12 +171,12 @@ QString BackupSite::folder() const {
 
 namespace BackupHistory {
 
-QList<Backup> list(const BackupSite& site, QString* error) {
+QList<Backup> list(const BackupSite& site, QString* error, TrustPolicy trust) {
     error->clear();
     // Only the archive types reach an FTP server; a copied folder stays on this machine.
     QList<Backup> out =
         site.ftp && (site.tipo == QLatin1String("RA") || site.tipo == QLatin1String("RN"))
-            ? listRemote(site, error)
+            ? listRemote(site, error, trust)
             : listLocal(site, error);
     std::stable_sort(out.begin(), out.end(),
                      [](const Backup& a, const Backup& b) { return a.date > b.date; });

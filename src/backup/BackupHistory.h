@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backup/BackupEntry.h"
+#include "ftp/TrustPolicy.h"
 
 #include <QDateTime>
 #include <QList>
@@ -40,10 +41,10 @@ struct BackupSite {
 // The backups a definition made at its destination, newest first. Only names built by the
 // definition's own rules count: a folder or archive of another definition or of a person,
 // however alike, is not listed. Local and cloud folders are read directly, an FTP
-// destination through an FTP session. On a failure (the destination cannot be read, the
-// server refuses) the list is empty and `error` says why.
+// destination through an FTP session opened with `trust` (RunSession). On a failure (the
+// destination cannot be read, the server refuses) the list is empty and `error` says why.
 namespace BackupHistory {
-QList<Backup> list(const BackupSite& site, QString* error);
+QList<Backup> list(const BackupSite& site, QString* error, TrustPolicy trust);
 // The kind as the operator reads it.
 QString kindText(Backup::Kind kind);
 // What a local backup holds (a copied folder or an archive file at `path`), without

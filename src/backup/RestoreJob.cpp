@@ -3,6 +3,7 @@
 
 #include "backup/BackupArchive.h"
 #include "catalogue/CatalogueError.h"
+#include "ftp/RunSession.h"
 #include "ftp/cFTP.h"
 #include "util/AsyncTask.h"
 #include "util/BoundedQueue.h"
@@ -248,8 +249,8 @@ QString shown(const RestoreItem& item) {
 
 } // namespace
 
-RestoreJob::RestoreJob(BackupSite site, Backup backup)
-    : site_(std::move(site)), backup_(std::move(backup)) {}
+RestoreJob::RestoreJob(BackupSite site, Backup backup, TrustPolicy trust)
+    : site_(std::move(site)), backup_(std::move(backup)), trust_(trust) {}
 
 RestoreJob::~RestoreJob() = default;
 
@@ -258,10 +259,11 @@ bool RestoreJob::open(QString* error) {
         fetched_ = std::make_unique<QTemporaryDir>();
         localArchive_ = fetched_->filePath(QStringLiteral("copia.rar"));
         cFTP ftp;
-        ftp.SetAcceptUnverifiedCertificates(true);
         ftp.SetTransferBinary();
-        if (!ftp.OpenConnection(site_.server, site_.user, site_.password) ||
-            !ftp.SimpleFTPGetFile(localArchive_, backup_.location)) {
+        if (!RunSession::open(ftp, ServerAddress::parse(site_.server), site_.user, site_.password,
+                              trust_, error))
+            return false;
+        if (!ftp.SimpleFTPGetFile(localArchive_, backup_.location)) {
             *error = ftp.GetLastErrorMessage();
             return false;
         }

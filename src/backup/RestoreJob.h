@@ -3,6 +3,7 @@
 #include "backup/BackupEntry.h"
 #include "backup/BackupHistory.h"
 #include "backup/RestorePlan.h"
+#include "ftp/TrustPolicy.h"
 
 #include <QList>
 #include <QString>
@@ -57,7 +58,8 @@ struct RestoreOutcome {
 // are made last. No file is written through a link met on the way, and none outside its root.
 class RestoreJob {
 public:
-    RestoreJob(BackupSite site, Backup backup);
+    // `trust`: how the session that fetches an archive from a server opens (RunSession).
+    RestoreJob(BackupSite site, Backup backup, TrustPolicy trust);
     ~RestoreJob();
     RestoreJob(const RestoreJob&) = delete;
     RestoreJob& operator=(const RestoreJob&) = delete;
@@ -83,6 +85,7 @@ private:
 
     BackupSite site_;
     Backup backup_;
+    TrustPolicy trust_;
     std::unique_ptr<QTemporaryDir> fetched_;
     QString localArchive_;
     QList<BackupEntry> entries_;

@@ -4,6 +4,7 @@
 #include "backup/BackupHistory.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/RetentionSetting.h"
+#include "ftp/RunSession.h"
 #include "ftp/cFTP.h"
 
 #include <QDir>
@@ -29,18 +30,17 @@ QStringList apply(const QString& nombre, QStringList* failures) {
     if (site.tipo != QLatin1String("CD") && site.tipo != QLatin1String("RA"))
         return removed;
     QString error;
-    const QList<Backup> backups = BackupHistory::list(site, &error);
+    // After a run, with nobody to ask about the server.
+    const QList<Backup> backups = BackupHistory::list(site, &error, TrustPolicy::Unattended);
     // A listing that failed halfway must not pass for the whole history.
     if (!error.isEmpty() || backups.size() <= keep)
         return removed;
     cFTP ftp;
-    if (site.ftp) {
-        ftp.SetAcceptUnverifiedCertificates(true);
-        if (!ftp.OpenConnection(site.server, site.user, site.password)) {
-            if (failures)
-                failures->append(ftp.GetLastErrorMessage());
-            return removed;
-        }
+    if (site.ftp && !RunSession::open(ftp, ServerAddress::parse(site.server), site.user,
+                                      site.password, TrustPolicy::Unattended, &error)) {
+        if (failures)
+            failures->append(error);
+        return removed;
     }
     for (qsizetype i = keep; i < backups.size(); ++i) {
         const Backup& b = backups.at(i);

@@ -2,6 +2,8 @@
 #include "cli/BackupChoice.h"
 
 #include "catalogue/CatalogueError.h"
+#include "ftp/ServerAddress.h"
+#include "ftp/TrustPolicy.h"
 
 #include <QDir>
 
@@ -33,7 +35,7 @@ bool loadHistory(const QString& nombre, BackupSite* site, QList<Backup>* backups
         return false;
     }
     QString error;
-    *backups = BackupHistory::list(*site, &error);
+    *backups = BackupHistory::list(*site, &error, TrustPolicy::Unattended);
     if (!error.isEmpty()) {
         err(QStringLiteral("No se pueden listar las copias de %1: %2").arg(nombre, error));
         return false;
@@ -43,7 +45,7 @@ bool loadHistory(const QString& nombre, BackupSite* site, QList<Backup>* backups
 
 QString where(const BackupSite& site, const Backup& b) {
     if (b.remote)
-        return QStringLiteral("ftp://%1%2").arg(site.server, b.location);
+        return ServerAddress::parse(site.server).url() + b.location;
     return QDir::toNativeSeparators(b.location);
 }
 

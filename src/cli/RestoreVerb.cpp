@@ -3,6 +3,7 @@
 
 #include "backup/RestoreJob.h"
 #include "cli/BackupChoice.h"
+#include "ftp/TrustPolicy.h"
 
 #include <QDir>
 
@@ -62,7 +63,8 @@ int restore(QStringList args) {
                               : QStringLiteral("%1 no tiene la copia %2.").arg(nombre, wanted));
         return 1;
     }
-    RestoreJob job(site, *backup);
+    // Run from a terminal or from cron alike: nobody is asked about the server.
+    RestoreJob job(site, *backup, TrustPolicy::Unattended);
     QString error;
     if (!job.open(&error) || !job.plan(options, &error)) {
         BackupChoice::err(QStringLiteral("No se puede leer la copia %1: %2")

@@ -6,6 +6,8 @@
 #include "cmd/FtpUploadPlan.h"
 #include "cmd/ProgressReport.h"
 #include "ftp/FtpUploadCheck.h"
+#include "ftp/RunSession.h"
+#include "ftp/ServerAddress.h"
 #include "ftp/cFTP.h"
 #include "util/LineFile.h"
 
@@ -33,16 +35,13 @@ public:
         // ftp.exe starts in ASCII; the command file asks for binary.
         ftp_.SetModePassive();
         ftp_.SetTransferASCII();
-        // A scheduled run has nobody to ask about a certificate: it still encrypts, and the
-        // transcript tells how to make the server's key a trusted one.
-        ftp_.SetAcceptUnverifiedCertificates(true);
     }
     ~Session() { ftp_.CloseConnection(); }
 
     // False to stop: a failure (already reported) or the end of the session.
     bool run(const FtpScriptLine& line, bool* failed);
-    bool open(const QString& host) {
-        host_ = host;
+    bool open(const ServerAddress& server) {
+        server_ = server;
         return true;
     }
 
@@ -61,7 +60,7 @@ private:
     ScriptContext& context_;
     cFTP ftp_;
     bool binary_ = false;
-    QString host_;
+    ServerAddress server_;
     QStringList uploaded_;
 };
 
@@ -228,16 +227,19 @@ bool Session::run(const FtpScriptLine& line, bool* failed) {
         const QString name = w.value(0);
         // Never echo the password: the transcript is kept on disk.
         say(context_, QStringLiteral("ftp> user ") + name + QStringLiteral(" ****"));
-        if (host_.isEmpty()) {
+        if (server_.text().isEmpty()) {
             *failed = true;
             return fail(
                 context_,
                 QStringLiteral("user %1: no hay servidor (falta la línea open).").arg(name));
         }
-        if (!ftp_.OpenConnection(host_, name, w.value(1))) {
+        // A scheduled run has nobody to ask about a certificate: it still encrypts, and the
+        // transcript tells how to make the server's key a trusted one.
+        QString why;
+        if (!RunSession::open(ftp_, server_, name, w.value(1), TrustPolicy::Unattended, &why)) {
             *failed = true;
             return fail(context_, QStringLiteral("user %1: no se pudo iniciar sesión en %2: %3")
-                                      .arg(name, host_, ftp_.GetLastErrorMessage()));
+                                      .arg(name, server_.text(), why));
         }
         say(context_, ftp_.GetLastResponse());
         tellProtection();
@@ -250,8 +252,8 @@ bool Session::run(const FtpScriptLine& line, bool* failed) {
             *failed = true;
             return fail(context_, QStringLiteral("open: falta el nombre del servidor."));
         }
-        // "open HOST PORT" as ftp.exe takes it; cFTP reads the port from "HOST:PORT".
-        return open(w.size() > 1 ? w.at(0) + QLatin1Char(':') + w.at(1) : w.at(0));
+        // "open HOST PORT" as ftp.exe takes it.
+        return open(ServerAddress::fromOpenLine(w.at(0), w.value(1)));
     }
     if (verb == QLatin1String("cd")) {
         // The whole rest is the folder: a remote folder may hold spaces.
@@ -364,7 +366,7 @@ bool ftpExeCommand(const QStringList& args, ScriptContext& context) {
 
     Session session(context);
     if (!host.isEmpty())
-        session.open(host);
+        session.open(ServerAddress::parse(host));
     bool failed = false;
     for (const FtpScriptLine& line : std::as_const(parsed)) {
         if (!session.run(line, &failed))

@@ -8,7 +8,8 @@
 // one line through context.error, on a refused login, a missing folder or local file, or
 // a transfer that does not complete. The password never reaches any output.
 //
-// The session is encrypted whenever the server offers TLS. Right after the login, one line
+// The session opens with nobody to ask (RunSession, TrustPolicy::Unattended), and is
+// encrypted whenever the server offers TLS. Right after the login, one line
 // of the transcript tells when it is not, or when it is but the server's certificate could
 // not be verified (with the key's fingerprint and how to trust it from the editor).
 bool ftpExeCommand(const QStringList& args, ScriptContext& context);

@@ -5,14 +5,12 @@
 
 #include <curl/curl.h>
 
-void FtpTlsSession::begin(const QString& host, int port, bool acceptUnverified) {
+void FtpTlsSession::begin(const ServerAddress& server, bool acceptUnverified) {
     info_ = FtpTlsInfo();
-    info_.server = (host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']')
-                                                    : host.toLower()) +
-                   QLatin1Char(':') + QString::number(port);
+    info_.server = server.trustKey();
     info_.trustedKey = FtpTrust::trustedKey(info_.server);
     info_.offeredBefore = FtpTrust::offeredTls(info_.server);
-    check_.begin(host, info_.trustedKey, acceptUnverified);
+    check_.begin(server.host(), info_.trustedKey, acceptUnverified);
 }
 
 void FtpTlsSession::install(CURL* curl) {

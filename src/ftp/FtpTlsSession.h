@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/FtpCertificateCheck.h"
+#include "ftp/ServerAddress.h"
 
 #include <QString>
 
@@ -29,8 +30,8 @@ struct FtpTlsInfo {
 // that TLS turned down.
 class FtpTlsSession {
 public:
-    // A new login to `host` on `port`: forgets what the last one showed.
-    void begin(const QString& host, int port, bool acceptUnverified);
+    // A new login to `server`: forgets what the last one showed.
+    void begin(const ServerAddress& server, bool acceptUnverified);
     // Whether the next requests demand TLS, on the control and data connections alike.
     void setRequired(bool required) { required_ = required; }
     bool required() const { return required_; }

@@ -74,11 +74,10 @@ void FtpTransport::dropHandle() {
     curl_ = nullptr;
 }
 
-void FtpTransport::setServer(const QString& host, int port, const QString& user,
-                             const QString& password, bool activeMode, bool sftp) {
-    host_ = host;
-    sftp_ = sftp;
-    port_ = port;
+void FtpTransport::setServer(const ServerAddress& server, const QString& user,
+                             const QString& password, bool activeMode) {
+    server_ = server;
+    sftp_ = server.isSftp();
     user_ = user.toUtf8();
     password_ = password.toUtf8();
     activeMode_ = activeMode;
@@ -112,10 +111,9 @@ QByteArray FtpTransport::urlPath(const QString& absPath, bool folder) const {
 
 void FtpTransport::prepare(const QByteArray& path) {
     curl_easy_reset(curl_);
-    const QByteArray host =
-        host_.contains(QLatin1Char(':')) ? QByteArray('[' + host_.toUtf8() + ']') : host_.toUtf8();
     const QByteArray scheme = sftp_ ? "sftp" : "ftp";
-    const QByteArray url = scheme + "://" + host + ':' + QByteArray::number(port_) + '/' + path;
+    const QByteArray url = scheme + "://" + server_.urlHost().toUtf8() + ':' +
+                           QByteArray::number(server_.port()) + '/' + path;
     curl_easy_setopt(curl_, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, scheme.constData());
     curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.constData());

@@ -2,6 +2,7 @@
 
 #include "ftp/FtpListParser.h"
 #include "ftp/FtpTlsSession.h"
+#include "ftp/ServerAddress.h"
 #include "ftp/SftpSession.h"
 
 #include <QByteArray>
@@ -48,8 +49,8 @@ public:
     void dropHandle();
 
     // Where the next login goes. Names travel as UTF-8 until the server says otherwise.
-    void setServer(const QString& host, int port, const QString& user, const QString& password,
-                   bool activeMode, bool sftp);
+    void setServer(const ServerAddress& server, const QString& user, const QString& password,
+                   bool activeMode);
     bool isSftp() const { return sftp_; }
     FtpTlsSession& tls() { return tls_; }
     const FtpTlsSession& tls() const { return tls_; }
@@ -119,8 +120,7 @@ private:
     static size_t headerCallback(char* data, size_t size, size_t count, void* self);
 
     CURL* curl_ = nullptr;
-    QString host_;
-    int port_ = 21;
+    ServerAddress server_;
     QByteArray user_;
     QByteArray password_;
     bool activeMode_ = false;

@@ -29,13 +29,11 @@ QString reasonText(const QString& curlText) {
 
 } // namespace
 
-void SftpSession::begin(const QString& host, int port, const QString& user, bool hasPassword,
+void SftpSession::begin(const ServerAddress& server, const QString& user, bool hasPassword,
                         bool acceptNewKey) {
     info_ = FtpTlsInfo();
     info_.ssh = true;
-    info_.server = (host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']')
-                                                    : host.toLower()) +
-                   QLatin1Char(':') + QString::number(port);
+    info_.server = server.trustKey();
     info_.trustedKey = FtpTrust::trustedHostKey(info_.server);
     check_.begin(info_.server, info_.trustedKey, acceptNewKey);
     user_ = user;

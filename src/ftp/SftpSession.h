@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ftp/FtpTlsSession.h"
+#include "ftp/ServerAddress.h"
 #include "ftp/SshHostKeyCheck.h"
 
 #include <QByteArray>
@@ -18,8 +19,8 @@ typedef void CURL;
 // (SSH_AUTH_SOCK): one attempt each, until the server takes one.
 class SftpSession {
 public:
-    // A new login to `host` on `port` as `user`: forgets what the last one showed.
-    void begin(const QString& host, int port, const QString& user, bool hasPassword,
+    // A new login to `server` as `user`: forgets what the last one showed.
+    void begin(const ServerAddress& server, const QString& user, bool hasPassword,
                bool acceptNewKey);
     // How many ways to log in there are; 0 when there is neither a password nor a key.
     int attempts() const { return int(keyFiles_.size()) + (agent_ ? 1 : 0) + (password_ ? 1 : 0); }

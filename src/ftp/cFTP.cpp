@@ -32,33 +32,7 @@ QString pathOf257(const QString& text) {
     return path;
 }
 
-const QString kSftpScheme = QStringLiteral("sftp://");
-
-// "host", "host:port", "[v6]" or "[v6]:port"; false for anything else.
-bool parseServer(const QString& server, QString* host, int* port) {
-    *host = server;
-    bool portOk = true;
-    if (server.startsWith(QLatin1Char('['))) {
-        const qsizetype close = server.indexOf(QLatin1Char(']'));
-        *host = server.mid(1, close - 1);
-        const QString rest = close < 0 ? QString() : server.mid(close + 1);
-        if (rest.startsWith(QLatin1Char(':')))
-            *port = rest.mid(1).toInt(&portOk);
-        else if (!rest.isEmpty() || close < 0)
-            portOk = false;
-    } else if (server.count(QLatin1Char(':')) == 1) {
-        *host = server.section(QLatin1Char(':'), 0, 0);
-        *port = server.section(QLatin1Char(':'), 1).toInt(&portOk);
-    }
-    static const QRegularExpression hostChars(QStringLiteral("^[A-Za-z0-9._:%-]+$"));
-    return portOk && *port >= 1 && *port <= 65535 && hostChars.match(*host).hasMatch();
-}
-
 } // namespace
-
-bool cFTP::IsSftpServer(const QString& server) {
-    return server.trimmed().startsWith(kSftpScheme, Qt::CaseInsensitive);
-}
 
 cFTP::cFTP(QObject* parent) : QObject(parent) {
     ensureHandle();
@@ -163,28 +137,25 @@ bool cFTP::takeFolderFromReply(const QString& label) {
 }
 
 bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QString& sPassword) {
+    return OpenConnection(ServerAddress::parse(sServer), sUser, sPassword);
+}
+
+bool cFTP::OpenConnection(const ServerAddress& server, const QString& sUser,
+                          const QString& sPassword) {
     const QString label = QStringLiteral("InternetConnect");
     CloseConnection();
     if (!ensureHandle())
         return false;
-
-    QString server = sServer.trimmed();
-    const bool sftp = IsSftpServer(server);
-    if (sftp)
-        server = server.mid(kSftpScheme.size());
-    QString host;
-    int port = sftp ? 22 : 21;
-    if (!parseServer(server, &host, &port)) {
+    if (!server.isValid()) {
         ReportFTPError(ERROR_INTERNET_INVALID_URL, label);
         return false;
     }
 
-    transport_.setServer(host, port, sUser, sPassword, !(connectionFlags_ & INTERNET_FLAG_PASSIVE),
-                         sftp);
-    if (sftp)
-        transport_.ssh().begin(host, port, sUser, !sPassword.isEmpty(), acceptUnverified_);
+    transport_.setServer(server, sUser, sPassword, !(connectionFlags_ & INTERNET_FLAG_PASSIVE));
+    if (server.isSftp())
+        transport_.ssh().begin(server, sUser, !sPassword.isEmpty(), acceptUnverified_);
     else
-        transport_.tls().begin(host, port, acceptUnverified_);
+        transport_.tls().begin(server, acceptUnverified_);
     const int rc = transport_.login();
     if (rc != FtpTransport::Ok) {
         reportCurlError(rc, label);

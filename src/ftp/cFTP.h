@@ -4,6 +4,7 @@
 #include "ftp/FtpListParser.h"
 #include "ftp/FtpTlsSession.h"
 #include "ftp/FtpTransport.h"
+#include "ftp/ServerAddress.h"
 #include "ftp/cDirList.h"
 
 #include <QList>
@@ -21,12 +22,14 @@
 // When the server itself refused (error 12003) the text is the server's reply alone,
 // such as "530 Authentication failed.".
 //
-// The server text of OpenConnection may carry a port ("host:port", "[::1]:2121"); port 21
-// otherwise. Written "sftp://host" or "sftp://host:port" it names an SFTP server (port 22
-// unless given): the same operations then run over SSH (see SftpSession), with the server's
-// host key trusted on first use where SetAcceptUnverifiedCertificates(true) allows it, and
-// the login by password or, with an empty password, by the user's own SSH keys. Transfers run in
-// passive mode (EPSV, then PASV) unless SetModeActive was called before OpenConnection.
+// The server of OpenConnection is read as ServerAddress reads it ("host", "host:port",
+// "[::1]:2121"; port 21 otherwise). Written "sftp://host" or "sftp://host:port" it names an SFTP
+// server (port 22 unless given): the same operations then run over SSH (see SftpSession), with
+// the server's host key trusted on first use where SetAcceptUnverifiedCertificates(true) allows
+// it, and the login by password or, with an empty password, by the user's own SSH keys. Transfers
+// run in passive mode (EPSV, then PASV) unless SetModeActive was called before OpenConnection.
+// How a run opens its session, and what it does about a server no one trusted yet, is
+// RunSession's.
 //
 // A server that offers TLS (AUTH TLS) is only ever spoken to over TLS, control and data
 // connections alike; one that does not gets plain FTP. Whether its certificate is accepted
@@ -53,8 +56,6 @@ public:
     using TlsInfo = FtpTlsInfo;
 
     explicit cFTP(QObject* parent = nullptr);
-    // Whether the server text names an SFTP server ("sftp://host[:port]").
-    static bool IsSftpServer(const QString& server);
     ~cFTP() override;
 
     // The entries of the latest listing (an empty list when there was none).
@@ -69,6 +70,8 @@ public:
     bool DeleteFTPFile(const QString& sRemote);
     // Logs in for real; false when the server cannot be reached or refuses the login.
     bool OpenConnection(const QString& sServer, const QString& sUser, const QString& sPassword);
+    bool OpenConnection(const ServerAddress& server, const QString& sUser,
+                        const QString& sPassword);
     // As SimpleFTPPutFile / SimpleFTPGetFile, raising FileTransferProgress after every block.
     bool FTPUploadFile(const QString& sLocal, const QString& sRemote);
     bool FTPDownloadFile(const QString& sLocal, const QString& sRemote);

@@ -1,6 +1,8 @@
 // Whether a server can be reached before a catch-up run is made.
 #include "run/DestinationReach.h"
 
+#include "ftp/ServerAddress.h"
+
 #include <QFile>
 
 #include <netdb.h>
@@ -48,23 +50,25 @@ bool greets(const addrinfo* address, int timeoutMs) {
 
 namespace DestinationReach {
 
+Endpoint endpoint(const QString& server) {
+    const ServerAddress address = ServerAddress::parse(server);
+    if (!address.isValid())
+        return {};
+    return {address.host(), address.port()};
+}
+
 QString whyNotServer(const QString& server, int timeoutMs) {
-    QString host = server;
-    QString port = QStringLiteral("21");
-    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
-    if (colon > 0 && !server.left(colon).contains(QLatin1Char(':'))) {
-        host = server.left(colon);
-        port = server.mid(colon + 1);
-    }
+    const ServerAddress named = ServerAddress::parse(server);
     const QString why =
-        QStringLiteral("el servidor FTP %1 no responde").arg(server.isEmpty() ? host : server);
-    if (host.isEmpty())
+        QStringLiteral("el servidor %1 %2 no responde").arg(named.protocolName(), named.text());
+    const Endpoint target = endpoint(server);
+    if (target.host.isEmpty())
         return why;
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(QFile::encodeName(host).constData(), port.toLatin1().constData(), &hints,
-                      &found) != 0)
+    if (::getaddrinfo(QFile::encodeName(target.host).constData(),
+                      QByteArray::number(target.port).constData(), &hints, &found) != 0)
         return why;
     bool answered = false;
     for (const addrinfo* address = found; address && !answered; address = address->ai_next)

@@ -2,6 +2,10 @@
 
 #include "util/StderrOperator.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
 namespace {
 Operator* installed = nullptr;
 }
@@ -13,4 +17,16 @@ Operator& Operator::current() {
 
 void Operator::install(Operator* op) {
     installed = op;
+}
+
+int Operator::messageFromAnyThread(const QString& text, const QString& title, Icon icon,
+                                   Buttons buttons) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return current().message(text, title, icon, buttons);
+    int answer = Cancel;
+    QMetaObject::invokeMethod(
+        app, [&] { answer = current().message(text, title, icon, buttons); },
+        Qt::BlockingQueuedConnection);
+    return answer;
 }

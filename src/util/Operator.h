@@ -47,4 +47,9 @@ public:
     static Operator& current();
     // The operator is not owned; passing nullptr restores the standard-error operator.
     static void install(Operator* op);
+    // current().message() from any thread. The operator belongs to the application's thread:
+    // a worker's question is put to it there while the worker waits for the answer, so that
+    // thread must not be waiting for that worker meanwhile.
+    static int messageFromAnyThread(const QString& text, const QString& title, Icon icon,
+                                    Buttons buttons);
 };

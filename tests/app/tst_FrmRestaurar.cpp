@@ -1,10 +1,13 @@
 // The restore window lists a definition's backups, shows the chosen one's contents as a tree,
-// and restores the ticked entries into another folder, byte and time exact.
+// and restores the ticked entries into another folder, byte and time exact; a server whose
+// certificate nobody trusted yet is put to the operator first.
 #include "app/FrmRestaurar.h"
+#include "ftp/FtpTrust.h"
 #include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
+#include "support/VsftpdServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,11 +15,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <memory>
 
 namespace {
 
@@ -38,6 +45,13 @@ class tst_FrmRestaurar : public QObject {
     Q_OBJECT
 private slots:
     void restoresTickedEntriesToAnotherFolder();
+    void serverNobodyTrustedIsAskedAbout_data();
+    void serverNobodyTrustedIsAskedAbout();
+
+private:
+    // One home for the rows: the settings store, where trusted keys are kept, keeps the folder
+    // it first saw. Each row's server has a port, and so a name, of its own.
+    std::unique_ptr<TestHome> serverHome_;
 };
 
 void tst_FrmRestaurar::restoresTickedEntriesToAnotherFolder() {
@@ -82,6 +96,90 @@ void tst_FrmRestaurar::restoresTickedEntriesToAnotherFolder() {
     QCOMPARE(QFileInfo(b).lastModified(), kOld);
     QCOMPARE(QFileInfo(target + QStringLiteral("/a.txt")).lastModified(), kOld);
     QVERIFY(!QFileInfo::exists(target + QStringLiteral("/no.txt")));
+}
+
+void tst_FrmRestaurar::serverNobodyTrustedIsAskedAbout_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("not trusted") << int(Operator::No);
+    QTest::newRow("trusted") << int(Operator::Yes);
+}
+
+// A self-signed FTPS server: the window asks as the editor's panel does. "No" leaves the
+// server without a user name and the list empty, with the reason; "Sí" keeps the key, lists
+// the backup and restores it without asking again.
+void tst_FrmRestaurar::serverNobodyTrustedIsAskedAbout() {
+    QFETCH(int, answer);
+    if (const QString why = VsftpdServer::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    if (!serverHome_)
+        serverHome_ = std::make_unique<TestHome>();
+    ScriptedOperator op;
+    VsftpdServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const QString key = server.keyFingerprint();
+    const QString archive = qEnvironmentVariable("TARVEX_SOURCE_DIR") +
+                            QStringLiteral("/tests/fixtures/restore/rar5_compressed.rar");
+    QVERIFY(QDir(server.root()).mkpath(QStringLiteral("copias")));
+    QVERIFY(QFile::copy(archive, server.root() + QStringLiteral("/copias/real.RAR")));
+    DefinitionFixture::write(QStringLiteral("Remota"),
+                             {{QStringLiteral("TipoCopia"), QStringLiteral("RN")},
+                              {QStringLiteral("ZIPNAME"), QStringLiteral("real")},
+                              {QStringLiteral("Destino"), QStringLiteral("/copias")},
+                              {QStringLiteral("USAFTP"), QStringLiteral("SI")},
+                              {QStringLiteral("SERVERRED"), server.address()},
+                              {QStringLiteral("USERRED"), server.user()},
+                              {QStringLiteral("PASSRED"), server.password()}},
+                             {serverHome_->file(QStringLiteral("origen/*.*"))});
+
+    op.queueAnswer(answer);
+    FrmRestaurar window(QStringLiteral("Remota"));
+    window.show();
+    auto* backups = window.findChild<QTreeWidget*>(QStringLiteral("lstCopias"));
+    auto* contents = window.findChild<QTreeWidget*>(QStringLiteral("treContenido"));
+    QTRY_VERIFY(!op.messages().isEmpty());
+    const ScriptedOperator::Call question = op.messages().first();
+    QCOMPARE(question.title, QStringLiteral("Certificado del servidor FTP"));
+    QCOMPARE(question.buttons, Operator::Buttons::YesNo);
+    QVERIFY2(question.text.startsWith(QStringLiteral("El servidor FTP ") + server.address()) &&
+                 question.text.contains(key),
+             qPrintable(question.text));
+
+    if (answer == Operator::No) {
+        QTRY_COMPARE(op.messages().size(), 2);
+        const QString refusal = op.messages().at(1).text;
+        QVERIFY2(refusal.startsWith(QStringLiteral("No se pueden listar las copias: No se confió "
+                                                   "en el servidor FTP ") +
+                                    server.address()) &&
+                     refusal.contains(key),
+                 qPrintable(refusal));
+        QCOMPARE(backups->topLevelItemCount(), 0);
+        QVERIFY(FtpTrust::trustedKey(server.address()).isEmpty());
+        QVERIFY2(!server.protocolLog().contains("USER"), server.protocolLog().constData());
+        return;
+    }
+
+    QTRY_COMPARE(backups->topLevelItemCount(), 1);
+    QCOMPARE(FtpTrust::trustedKey(server.address()), key);
+    QTRY_VERIFY(find(contents, QStringLiteral("test.bin")));
+    QTemporaryDir work;
+    const QString target = work.filePath(QStringLiteral("restaurado"));
+    window.findChild<QRadioButton*>(QStringLiteral("optCarpeta"))->setChecked(true);
+    window.findChild<QLineEdit*>(QStringLiteral("txtCarpeta"))->setText(target);
+    QSignalSpy finished(&window, &FrmRestaurar::restoreFinished);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdRestaurar")),
+                      Qt::LeftButton);
+    QTRY_COMPARE(finished.size(), 1);
+
+    // The backup's own session found the key trusted: one question in all.
+    QCOMPARE(op.messages().size(), 2);
+    QCOMPARE(op.messages().last().text, QStringLiteral("Restaurados 1 archivos."));
+    QProcess bsdtar;
+    bsdtar.start(QStringLiteral("bsdtar"),
+                 {QStringLiteral("-xOf"), archive, QStringLiteral("test.bin")});
+    QVERIFY(bsdtar.waitForFinished(30000));
+    const QByteArray expected = bsdtar.readAllStandardOutput();
+    QCOMPARE(expected.size(), 1200);
+    QCOMPARE(readFile(target + QStringLiteral("/test.bin")), expected);
 }
 
 QTEST_MAIN(tst_FrmRestaurar)

@@ -9,9 +9,12 @@
 #include "script/Copiar.h"
 #include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
+#include "support/SshServer.h"
+#include "support/TestBytes.h"
 #include "support/TestHome.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -52,6 +55,7 @@ private slots:
     void listOutput();
     void missingTasksAreMarkedAndRepaired();
     void helpAndWrongUsage();
+    void sftpDefinitionRunsOnItsServer();
 
 private:
     struct Result {
@@ -371,6 +375,52 @@ void tst_CatchUp::helpAndWrongUsage() {
     QVERIFY(home_.read(QStringLiteral("Datos/A Mano_Log.txt"))
                 .contains("\r\nESTADO:CORRECTO. 1 Archivos.\r\n"));
     QCOMPARE(now.out, home_.read(QStringLiteral("Datos/A Mano_Salida.txt")));
+}
+
+// An SFTP destination is reached on its own port before the catch-up runs it, as the run
+// itself will reach it; it is not taken for a host named "sftp" that never answers.
+void tst_CatchUp::sftpDefinitionRunsOnItsServer() {
+    if (const QString why = SshServer::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    SshServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const QString remote = server.root() + QStringLiteral("/copias");
+    QVERIFY(QDir().mkpath(remote));
+    QVERIFY(server.handOver());
+
+    const QString name = QStringLiteral("Remota SFTP");
+    const QString due =
+        QDateTime::currentDateTime().addSecs(-3 * 3600).toString(QStringLiteral("HH:mm"));
+    DefinitionFixture::write(name,
+                             {{QStringLiteral("TipoCopia"), QStringLiteral("CR")},
+                              {QStringLiteral("Destino"), remote},
+                              {QStringLiteral("USAFTP"), QStringLiteral("SI")},
+                              {QStringLiteral("SERVERRED"), server.address()},
+                              {QStringLiteral("USERRED"), server.user()},
+                              {QStringLiteral("PASSRED"), server.password()},
+                              {QStringLiteral("AUTO"), QStringLiteral("SI")},
+                              {QStringLiteral("TODOSDIAS"), QStringLiteral("SI")},
+                              {QStringLiteral("HSTODOSDIAS"), due}},
+                             {home_.file(QStringLiteral("fuente/hoja.txt"))});
+    const auto cleanup = qScopeGuard([&] {
+        for (const QString& suffix : {QStringLiteral("_CAB.txt"), QStringLiteral("_DET.txt"),
+                                      QStringLiteral("_Log.txt"), QStringLiteral("_Espera.txt")})
+            QFile::remove(home_.file(QStringLiteral("Datos/") + name + suffix));
+        CrontabGuard::put(saved_);
+    });
+    QVERIFY(CrontabGuard::put(saved_));
+    Copiar(name);
+    ageRunLog(name);
+
+    const Result caughtUp = cmd({QStringLiteral("--pendientes")});
+    // Today's waiting note, if any, tells why the run was not made.
+    QVERIFY2(
+        caughtUp.out.contains("\"Remota SFTP\""),
+        (caughtUp.out + home_.read(QStringLiteral("Datos/Remota SFTP_Espera.txt"))).constData());
+    QCOMPARE(caughtUp.code, 0);
+    QCOMPARE(readFile(remote + QStringLiteral("/hoja.txt")), QByteArray("una hoja\r\n"));
+    QVERIFY(home_.read(QStringLiteral("Datos/Remota SFTP_Log.txt"))
+                .contains("\r\nESTADO:CORRECTO. 1 Archivos.\r\n"));
 }
 
 QTEST_MAIN(tst_CatchUp)

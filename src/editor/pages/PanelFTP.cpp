@@ -1,7 +1,8 @@
 #include "editor/pages/PanelFTP.h"
 
 #include "catalogue/GeneralDate.h"
-#include "ftp/FtpTrust.h"
+#include "ftp/FtpTrustQuestion.h"
+#include "ftp/ServerAddress.h"
 #include "ftp/cFTP.h"
 #include "platform/SettingsStore.h"
 #include "ui_FrmFTP.h"
@@ -129,7 +130,7 @@ void PanelFTP::connectToServer() {
         return;
     }
     // An SFTP server may take the user's own SSH key instead of a password.
-    const bool sftp = cFTP::IsSftpServer(server);
+    const bool sftp = ServerAddress::parse(server).isSftp();
     if (password.trimmed().isEmpty() && !sftp) {
         warn(QStringLiteral("Debe informar la contraseña del Usuario FTP!!"));
         return;
@@ -169,45 +170,17 @@ void PanelFTP::connectToServer() {
 }
 
 void PanelFTP::notConnected(quint32 error, const QString& why, const cFTP::TlsInfo& tls) {
+    // A key nobody trusted yet, or another than the trusted one: the operator may trust it.
+    if (FtpTrustQuestion::concerns(error)) {
+        if (FtpTrustQuestion::ask(error, tls))
+            connectToServer();
+        return;
+    }
+    // Every other SFTP failure has a reason worth telling: a refused login, a server that is
+    // down or unknown.
     if (tls.ssh) {
-        notConnectedSsh(error, why, tls);
-        return;
-    }
-    const QString title = QStringLiteral("Certificado del servidor FTP");
-    if (error == cFTP::ERROR_INTERNET_INVALID_CA) {
-        const QString question =
-            QStringLiteral(
-                "El servidor FTP %1 cifra la conexión, pero ninguna autoridad de certificación "
-                "del sistema avala su certificado (%2).\n\nCertificado: %3\nHuella SHA-256 de "
-                "su clave pública:\n%4\n\nCompruebe la huella con el administrador del "
-                "servidor. ¿Confía en este servidor? Si responde Sí, se guardará su clave, y las "
-                "conexiones siguientes a %1, desde aquí y desde las copias programadas, solo "
-                "aceptarán esa misma clave.")
-                .arg(tls.server, tls.problem, tls.subject, tls.keyFingerprint);
-        if (Operator::current().message(question, title, Operator::Icon::Warning,
-                                        Operator::Buttons::YesNo) == Operator::Yes) {
-            FtpTrust::trust(tls.server, tls.keyFingerprint);
-            connectToServer();
-        }
-        return;
-    }
-    if (error == cFTP::ERROR_INTERNET_SEC_CERT_ERRORS) {
-        // Refused; only the operator, told what is at stake, may put the new key in place
-        // of the old one. Scheduled runs never do.
-        const QString question =
-            QStringLiteral(
-                "No se pudo conectar: el servidor FTP %1 presentó otra clave que la aceptada "
-                "para él. Puede que otro equipo se esté haciendo pasar por el servidor.\n\n"
-                "Clave aceptada (SHA-256):\n%2\nClave presentada (SHA-256):\n%3\n\n"
-                "Responda Sí solo si el administrador del servidor le confirma que cambió el "
-                "certificado y que su nueva huella es la presentada. ¿Acepta la nueva clave en "
-                "lugar de la anterior?")
-                .arg(tls.server, tls.trustedKey, tls.keyFingerprint);
-        if (Operator::current().message(question, title, Operator::Icon::Critical,
-                                        Operator::Buttons::YesNo) == Operator::Yes) {
-            FtpTrust::trust(tls.server, tls.keyFingerprint);
-            connectToServer();
-        }
+        warn(QStringLiteral("No se pudo conectar: ") +
+             why.section(QStringLiteral(" Message: "), -1));
         return;
     }
     if (error == cFTP::ERROR_INTERNET_SECURITY_CHANNEL_ERROR) {
@@ -215,45 +188,6 @@ void PanelFTP::notConnected(quint32 error, const QString& why, const cFTP::TlsIn
         return;
     }
     warn(QStringLiteral("No se pudo conectar"));
-}
-
-void PanelFTP::notConnectedSsh(quint32 error, const QString& why, const cFTP::TlsInfo& tls) {
-    const QString title = QStringLiteral("Clave del servidor SFTP");
-    if (error == cFTP::ERROR_INTERNET_INVALID_CA) {
-        const QString question =
-            QStringLiteral("Es la primera conexión con el servidor SFTP %1: aún no se conoce su "
-                           "clave de servidor.\n\nTipo de clave: %2\nHuella SHA-256:\n%3\n\n"
-                           "Compruebe la huella con el administrador del servidor (ssh-keygen "
-                           "-l -f en el servidor). ¿Confía en este servidor? Si responde Sí, se "
-                           "guardará su clave, y las conexiones siguientes a %1, desde aquí y "
-                           "desde las copias programadas, solo aceptarán esa misma clave.")
-                .arg(tls.server, tls.subject, tls.keyFingerprint);
-        if (Operator::current().message(question, title, Operator::Icon::Warning,
-                                        Operator::Buttons::YesNo) == Operator::Yes) {
-            FtpTrust::trustHostKey(tls.server, tls.keyFingerprint);
-            connectToServer();
-        }
-        return;
-    }
-    if (error == cFTP::ERROR_INTERNET_SEC_CERT_ERRORS) {
-        const QString question =
-            QStringLiteral("No se pudo conectar: el servidor SFTP %1 presentó otra clave de "
-                           "servidor que la aceptada para él. Puede que otro equipo se esté "
-                           "haciendo pasar por el servidor.\n\nClave aceptada:\n%2\nClave "
-                           "presentada (%3):\n%4\n\nResponda Sí solo si el administrador del "
-                           "servidor le confirma que cambió la clave y que su nueva huella es la "
-                           "presentada. ¿Acepta la nueva clave en lugar de la anterior?")
-                .arg(tls.server, tls.trustedKey, tls.subject, tls.keyFingerprint);
-        if (Operator::current().message(question, title, Operator::Icon::Critical,
-                                        Operator::Buttons::YesNo) == Operator::Yes) {
-            FtpTrust::trustHostKey(tls.server, tls.keyFingerprint);
-            connectToServer();
-        }
-        return;
-    }
-    // Every other SFTP failure has a reason worth telling: a refused login, a server that is
-    // down or unknown.
-    warn(QStringLiteral("No se pudo conectar: ") + why.section(QStringLiteral(" Message: "), -1));
 }
 
 void PanelFTP::warnIfExpired(const cFTP::TlsInfo& tls) {

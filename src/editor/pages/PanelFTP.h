@@ -64,10 +64,9 @@ protected:
 
 private:
     void connectToServer();
-    // A refused connection; a certificate nobody trusted yet is put to the operator.
+    // A refused connection; a certificate or SSH host key nobody trusted yet is put to the
+    // operator (FtpTrustQuestion), otherwise the reason of the refusal is told.
     void notConnected(quint32 error, const QString& why, const cFTP::TlsInfo& tls);
-    // The same for an SFTP server: its host key, or the reason of the refusal.
-    void notConnectedSsh(quint32 error, const QString& why, const cFTP::TlsInfo& tls);
     // A certificate past its end, accepted because its key is the trusted one, is still told.
     void warnIfExpired(const cFTP::TlsInfo& tls);
     void openChosenEntry();
