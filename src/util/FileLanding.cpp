@@ -191,8 +191,17 @@ FileLanding::Failure FileLanding::copyFrom(int in, const struct stat& st, std::v
 }
 
 // The file takes its name in one rename: a failed landing never leaves a half file, nor
-// destroys the previous file of that name.
+// destroys the previous file of that name. Once this fails, the temporary is taken away.
 FileLanding::Failure FileLanding::finish(const struct timespec times[2]) {
+    const Failure failure = name(times);
+    if (failure && !temp_.isEmpty()) {
+        ::unlinkat(dirFd_, temp_.constData(), 0);
+        temp_.clear();
+    }
+    return failure;
+}
+
+FileLanding::Failure FileLanding::name(const struct timespec times[2]) {
     const bool modeSet = modeAtCreate_ || ::fchmod(fd_, mode_) == 0;
     int error = errno;
     const bool timesSet = (modeSet || !options_.strictAttributes) && ::futimens(fd_, times) == 0;

@@ -71,7 +71,8 @@ public:
     // taken as it was; a size of 0 may hide content (as in /proc), which is read to its end.
     Failure copyFrom(int source, const struct stat& st, std::vector<char>& buffer,
                      const Watch& watch);
-    // Sets the mode and `times` (futimens' pair), closes the file and names it.
+    // Sets the mode and `times` (futimens' pair), closes the file and names it. Whatever
+    // comes of it, the landing is over: on a failure its temporary is gone.
     Failure finish(const struct timespec times[2]);
 
     // The whole landing of the open file `source` (`st` its fstat) with `mode` and `times`.
@@ -97,6 +98,7 @@ public:
 
 private:
     Failure fail(Failure::Step step, int error);
+    Failure name(const struct timespec times[2]);
 
     int dirFd_;
     QByteArray target_;
