@@ -6,8 +6,9 @@
 // A failure takes the temporary away and leaves a previous file of the target's name as it
 // was; a kill at any moment (SIGTERM, SIGKILL) leaves at most the temporary, whose name tells
 // who made it and which process (temporaryName), so that a later writer can tell it from a
-// landing under way (isLeftOver). Nothing is flushed to the disk: the callers read back or
-// compare what they wrote, and neither asks for more.
+// landing under way (isLeftOver). Nothing is flushed to the disk (no fsync): a landed file is
+// as lasting as any write the file system takes, and a flush for each of thousands of small
+// files would cost more than writing them.
 //
 // Several landings may run at once on several threads, each with its own FileLanding and its
 // own buffer.
