@@ -41,7 +41,11 @@ void tst_Verbs::everyVerbIsDescribedAndHelped() {
 void tst_Verbs::aCallReachesOneVerb_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("verb"); // the first word of its synopsis; empty for none
-    const auto row = [](const char* name, const QStringList& args, const char* verb) {
+    const auto row = [](const char* name, std::initializer_list<const char*> words,
+                        const char* verb) {
+        QStringList args;
+        for (const char* word : words)
+            args << QString::fromUtf8(word);
         QTest::newRow(name) << args << QString::fromUtf8(verb);
     };
     row("script", {"copia.cmd"}, "SCRIPT");
