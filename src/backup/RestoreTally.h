@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <utility>
 
 class RestoreTally {
 public:
