@@ -37,7 +37,9 @@ Verb verb() {
             QStringLiteral("ejecuta un guion de órdenes (.cmd) sin anotarlo en el registro"),
             QStringLiteral("[--programada] SCRIPT"),
             [](const QStringList& args) {
-                return args.size() == 1 && !args.first().startsWith(QLatin1String("--"));
+                // "-h" asks for the help, not for a script of that name.
+                return args.size() == 1 && !args.first().startsWith(QLatin1String("--")) &&
+                       args.first() != QLatin1String("-h");
             },
             [](const QStringList& args) { return runScript(args.first()); }};
 }
