@@ -2,12 +2,12 @@
 
 #include "backup/BackupEntry.h"
 #include "backup/BackupHistory.h"
-#include "backup/RestorePlan.h"
+#include "backup/RestoreItem.h"
+#include "backup/RestoreOutcome.h"
 #include "ftp/TrustPolicy.h"
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -15,47 +15,14 @@
 
 class QTemporaryDir;
 
-struct RestoreOptions {
-    enum class Existing { Keep, KeepNewer, Replace, Ask };
-    QString target;    // empty: every entry to its original place
-    QStringList paths; // the entries chosen (stored or original paths); empty: everything
-    bool onlyMissing = false;
-    Existing existing = Existing::Keep; // for a file that exists and differs
-};
-
-// One entry of the backup as the restore sees it.
-struct RestoreItem {
-    enum class Found { Nothing, Same, Older, Newer, Other };
-    BackupEntry entry;
-    RestorePlan::Place place;
-    Found found = Found::Nothing; // what lies at the destination now
-    bool write = false;
-    bool ask = false; // waiting for the operator's answer
-    QString skipped;  // why a placed entry is left alone
-};
-
-struct RestoreProgress {
-    int files = 0;
-    int totalFiles = 0;
-    qint64 bytes = 0;
-    qint64 totalBytes = 0;
-    QString current;
-};
-
-struct RestoreOutcome {
-    int restored = 0;
-    QStringList refused;  // "path: reason"
-    QStringList skipped;  // "path: reason"
-    QStringList failures; // whole sentences
-    bool stopped = false;
-    bool ok() const { return failures.isEmpty() && !stopped; }
-};
-
 // Restores a backup without any window: reads what it holds (an archive on an FTP server is
-// fetched into a temporary folder first), plans every chosen entry (RestorePlan), then
-// writes. A file is written under a temporary name beside its destination and takes its
-// name only when whole, with its time and permissions; folders get theirs at the end, links
-// are made last. No file is written through a link met on the way, and none outside its root.
+// fetched into a temporary folder first), plans every chosen entry (RestorePlan, and
+// RestoreDecision for what lies there now), then writes: the folders first (RestoreFolders),
+// the files on a few workers (RestoreFromCopy, RestoreFromArchive, each file through a
+// RestoreWriter), the links last (RestoreLinks), then the folders' modes and times. A file is
+// written under a temporary name beside its destination and takes its name only when whole,
+// with its time and permissions. No file is written through a link met on the way, and none
+// outside its root.
 class RestoreJob {
 public:
     // `trust`: how the session that fetches an archive from a server opens (RunSession).
@@ -81,7 +48,6 @@ public:
 
 private:
     QString sourcePath() const;
-    void decide(RestoreItem& item, const RestoreOptions& options) const;
 
     BackupSite site_;
     Backup backup_;

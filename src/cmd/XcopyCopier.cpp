@@ -4,14 +4,13 @@
 
 #include "cmd/ProgressReport.h"
 #include "cmd/XcopyDestinationNames.h"
-#include "cmd/XcopyFileCopy.h"
 #include "cmd/XcopyResultLines.h"
 #include "util/AsyncTask.h"
+#include "util/FolderRuns.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,6 +44,26 @@ QString childShown(const QString& folder, const QByteArray& name) {
     return folder + QLatin1Char('/') + QFile::decodeName(name);
 }
 
+// How XCOPY lands the files of the folder `dirFd`; `own`: a folder this copy made, still
+// under its temporary name, where only this copy writes. A file replaces one of its name,
+// read-only too, as /R asks.
+FileLanding::Options landingIn(int dirFd, bool own) {
+    FileLanding::Options options;
+    options.own = own;
+    options.plainModes = FileLanding::createKeepsPlainModes(dirFd);
+    return options;
+}
+
+// Lands one file with the source's times; 0 or the errno of the step that failed. Read-only
+// is not carried over, as XCOPY without /K does not.
+int land(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
+         const FileLanding::Options& options, std::vector<char>& buffer) {
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    return FileLanding::copy(srcFd, st, dstDir, target, (st.st_mode & 0777) | S_IWUSR, times,
+                             options, buffer)
+        .error;
+}
+
 } // namespace
 
 // One file to copy, and what became of it.
@@ -55,7 +74,7 @@ struct XcopyCopier::Job {
     QByteArray target;
     QString shown;
     QString dstShown;
-    XcopyFileCopy::Folder folder; // what is known of the destination folder
+    FileLanding::Options landing; // how it lands in the destination folder
     int error = 0;                // the errno of a failed open or copy
     unsigned special = 0;         // the st_mode of what stood there instead of a file
     CopyVerifier::Checked checked;
@@ -141,9 +160,7 @@ void XcopyCopier::copyFolder(const SharedFd& srcDir, const QString& shown, const
     }
     const bool matchAll = pattern == QLatin1String("*") || pattern == QLatin1String("*.*");
     XcopyDestinationNames names(dstDir->get(), dstExisted);
-    // A folder made by this copy, still under its temporary name: only this copy writes there.
-    const XcopyFileCopy::Folder folder{!dstExisted,
-                                       XcopyFileCopy::createKeepsPlainModes(dstDir->get())};
+    const FileLanding::Options landing = landingIn(dstDir->get(), !dstExisted);
     for (const CommandSupport::FolderEntry& entry : entries) {
         unsigned char type = entry.type;
         const bool matches =
@@ -180,15 +197,15 @@ void XcopyCopier::copyFolder(const SharedFd& srcDir, const QString& shown, const
             leftOutSpecial(childShown(shown, entry.name), st.st_mode);
             continue;
         }
-        addFile(srcDir, entry.name, shown, dstDir, names.targetFor(entry.name), dstShown, folder);
+        addFile(srcDir, entry.name, shown, dstDir, names.targetFor(entry.name), dstShown, landing);
     }
 }
 
 void XcopyCopier::addFile(const SharedFd& srcDir, const QByteArray& name, const QString& shown,
                           const SharedFd& dstDir, const QByteArray& target, const QString& dstShown,
-                          const XcopyFileCopy::Folder& folder) {
+                          const FileLanding::Options& landing) {
     Job job;
-    job.folder = folder;
+    job.landing = landing;
     job.srcDir = srcDir;
     job.dstDir = dstDir;
     job.name = name;
@@ -243,7 +260,7 @@ void XcopyCopier::copySubfolder(const SharedFd& srcDir, const QByteArray& name,
         failHere(describeErrno(errno));
         return;
     } else {
-        made = XcopyFileCopy::temporaryName();
+        made = FileLanding::temporaryName();
         if (::mkdirat(dstDir->get(), made.constData(), (st.st_mode & 07777) | S_IRWXU) != 0) {
             failHere(describeErrno(errno));
             return;
@@ -306,46 +323,39 @@ void XcopyCopier::finishCopying() {
 }
 
 void XcopyCopier::runJobs(std::vector<Job>& jobs) const {
-    const std::size_t count = jobs.size();
-    if (count == 0)
+    if (jobs.empty())
         return;
-    const int workers = int(std::min<std::size_t>(std::size_t(workers_), count));
-    // Each claim is a run of files of one destination folder, so the workers seldom write in
-    // the same folder at once: there they would queue for the folder's lock at every create
-    // and rename. A large folder is shared in several runs.
-    const std::size_t longest = std::clamp<std::size_t>(count / (std::size_t(workers) * 8), 1, 256);
-    std::vector<std::size_t> runs{0};
-    for (std::size_t i = 1; i < count; ++i)
-        if (jobs[i].dstDir != jobs[i - 1].dstDir || i - runs.back() >= longest)
-            runs.push_back(i);
-    runs.push_back(count);
-    std::atomic<std::size_t> next{0};
-    AsyncTask::parallel(workers, [&](int) {
+    // A large folder is shared in several runs, enough of them for the workers to even out.
+    const std::size_t longest =
+        std::clamp<std::size_t>(jobs.size() / (std::size_t(workers_) * 8), 1, 256);
+    const FolderRuns runs(jobs.size(), longest,
+                          [&](std::size_t i) { return jobs[i].dstDir == jobs[i - 1].dstDir; });
+    struct Scratch {
         std::vector<char> buffer;
         std::vector<char> compared;
-        for (;;) {
-            const std::size_t run = next.fetch_add(1, std::memory_order_relaxed);
-            if (run + 1 >= runs.size())
-                return;
-            for (std::size_t i = runs[run]; i < runs[run + 1]; ++i) {
-                Job& job = jobs[i];
-                // The entry may have been swapped for a FIFO since the walk saw it.
-                const CommandSupport::OpenedFile in =
-                    CommandSupport::openToRead(job.srcDir->get(), job.name.constData());
-                if (in.error)
-                    job.error = in.error;
-                else if (in.special())
-                    job.special = in.st.st_mode;
-                else if (!ProgressReport::file(job.shown, in.st.st_size))
-                    job.error = ECANCELED; // "Detener": the files not yet begun stay uncopied
-                else
-                    job.error = XcopyFileCopy::land(in.fd.get(), in.st, job.dstDir->get(),
-                                                    job.target, job.folder, buffer);
-                if (job.error == 0 && job.special == 0)
-                    CopyVerifier::check({job.shown, job.dstShown}, in.fd.get(), job.dstDir->get(),
-                                        job.target, context_.verifyContent, compared, &job.checked);
-            }
+    };
+    std::vector<Scratch> scratch(std::size_t(runs.workers(workers_)));
+    runs.share(workers_, [&](int worker, std::size_t first, std::size_t end) {
+        Scratch& own = scratch[std::size_t(worker)];
+        for (std::size_t i = first; i < end; ++i) {
+            Job& job = jobs[i];
+            // The entry may have been swapped for a FIFO since the walk saw it.
+            const CommandSupport::OpenedFile in =
+                CommandSupport::openToRead(job.srcDir->get(), job.name.constData());
+            if (in.error)
+                job.error = in.error;
+            else if (in.special())
+                job.special = in.st.st_mode;
+            else if (!ProgressReport::file(job.shown, in.st.st_size))
+                job.error = ECANCELED; // "Detener": the files not yet begun stay uncopied
+            else
+                job.error = land(in.fd.get(), in.st, job.dstDir->get(), job.target, job.landing,
+                                 own.buffer);
+            if (job.error == 0 && job.special == 0)
+                CopyVerifier::check({job.shown, job.dstShown}, in.fd.get(), job.dstDir->get(),
+                                    job.target, context_.verifyContent, own.compared, &job.checked);
         }
+        return true;
     });
 }
 
@@ -381,7 +391,7 @@ void XcopyCopier::tell(const Event& event, std::vector<Job>& jobs) {
         // The files inside stay under the hidden name when it cannot take its own: the run
         // fails, and no previous folder of that name is replaced.
         if (!event.existed &&
-            !XcopyFileCopy::renameNoReplace(event.parent->get(), event.made, event.target))
+            !FileLanding::renameNoReplace(event.parent->get(), event.made, event.target))
             fail(event.shown, describeErrno(errno));
         // Last, since every file written inside has moved the folder's time.
         ::futimens(event.folder->get(), event.times);
@@ -401,11 +411,9 @@ void XcopyCopier::landedOne(CopyVerifier::Checked&& checked) {
 bool XcopyCopier::copyOne(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
                           const QString& shown, const QString& dstShown) {
     std::vector<char> buffer;
-    const int error =
-        ProgressReport::file(shown, st.st_size)
-            ? XcopyFileCopy::land(srcFd, st, dstDir, target,
-                                  {false, XcopyFileCopy::createKeepsPlainModes(dstDir)}, buffer)
-            : ECANCELED;
+    const int error = ProgressReport::file(shown, st.st_size)
+                          ? land(srcFd, st, dstDir, target, landingIn(dstDir, false), buffer)
+                          : ECANCELED;
     if (error != 0) {
         fail(shown, describeErrno(error));
         return false;

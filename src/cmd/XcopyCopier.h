@@ -7,7 +7,7 @@
 #include "cmd/CommandSupport.h"
 #include "cmd/CopyVerifier.h"
 #include "cmd/ScriptCommand.h"
-#include "cmd/XcopyFileCopy.h"
+#include "util/FileLanding.h"
 
 #include <QByteArray>
 #include <QPair>
@@ -69,7 +69,7 @@ private:
                        XcopyDestinationNames& names);
     void addFile(const SharedFd& srcDir, const QByteArray& name, const QString& shown,
                  const SharedFd& dstDir, const QByteArray& target, const QString& dstShown,
-                 const XcopyFileCopy::Folder& folder);
+                 const FileLanding::Options& landing);
     // A failure or a line found by the walk, told in its place once the copies before it are.
     void failLater(const QString& shown, const QString& reason);
     void message(const QString& text, bool failure);

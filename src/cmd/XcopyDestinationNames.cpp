@@ -3,9 +3,32 @@
 #include "cmd/XcopyDestinationNames.h"
 
 #include "cmd/CommandSupport.h"
-#include "cmd/XcopyFileCopy.h"
+#include "util/FileLanding.h"
 
 #include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Removes what a killed copy left, a folder with everything in it.
+void removeLeftOver(int dirFd, const QByteArray& name) {
+    if (::unlinkat(dirFd, name.constData(), 0) == 0 || (errno != EISDIR && errno != EPERM))
+        return;
+    const CommandSupport::Fd folder(
+        ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.valid())
+        return;
+    std::vector<CommandSupport::FolderEntry> entries;
+    CommandSupport::listFolder(folder.get(), &entries);
+    for (const CommandSupport::FolderEntry& entry : entries)
+        removeLeftOver(folder.get(), entry.name);
+    ::unlinkat(dirFd, name.constData(), AT_REMOVEDIR);
+}
+
+} // namespace
 
 QByteArray XcopyDestinationNames::targetFor(const QByteArray& sourceName) {
     if (!existed_)
@@ -34,8 +57,8 @@ void XcopyDestinationNames::load() {
         const QByteArray& name = entry.name;
         // A copy killed before it ended left its unfinished files and folders here under
         // hidden temporary names; the next copy that writes here takes them away.
-        if (name.startsWith(".tarvex-") && XcopyFileCopy::isLeftOver(dirFd_, name)) {
-            XcopyFileCopy::removeLeftOver(dirFd_, name);
+        if (name.startsWith(".tarvex-") && FileLanding::isLeftOver(dirFd_, name)) {
+            removeLeftOver(dirFd_, name);
             continue;
         }
         exact_.insert(name);

@@ -9,3 +9,5 @@ tarvex_add_test(tst_KeyedLine SOURCES ${TEST_DIR}/tst_KeyedLine.cpp LIBS tarvex_
 tarvex_add_test(tst_LineRule SOURCES ${TEST_DIR}/tst_LineRule.cpp LIBS tarvex_core)
 tarvex_add_test(tst_CoreDumps SOURCES ${TEST_DIR}/tst_CoreDumps.cpp LIBS tarvex_core)
 add_dependencies(tst_CoreDumps tarvex tarvex-cmd)
+tarvex_add_test(tst_FileLanding SOURCES ${TEST_DIR}/tst_FileLanding.cpp LIBS tarvex_core)
+tarvex_add_test(tst_FolderRuns SOURCES ${TEST_DIR}/tst_FolderRuns.cpp LIBS tarvex_core)
