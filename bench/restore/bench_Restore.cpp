@@ -60,7 +60,7 @@ void restore(Backup::Kind kind, const QString& location, const QString& target) 
     Backup backup;
     backup.kind = kind;
     backup.location = location;
-    RestoreJob job(BackupSite(), backup);
+    RestoreJob job(BackupSite(), backup, TrustPolicy::Unattended);
     QString error;
     RestoreOptions options;
     options.target = target;
