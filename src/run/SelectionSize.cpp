@@ -1,6 +1,7 @@
 // Counts the files and bytes of a definition's selection, for the progress of a run.
 #include "run/SelectionSize.h"
 
+#include "catalogue/CatalogueError.h"
 #include "catalogue/SelectionList.h"
 #include "util/PathResolver.h"
 
@@ -9,7 +10,15 @@
 
 SelectionSize SelectionSize::of(const QString& nombre, const std::atomic<bool>* stop) {
     SelectionSize size;
-    for (const SelectionList::Entry& entry : SelectionList::read(nombre)) {
+    QList<SelectionList::Entry> entries;
+    try {
+        entries = SelectionList::read(nombre);
+    } catch (const CatalogueError&) {
+        // The size only feeds the progress window: a selection that cannot be read is measured
+        // as nothing, and the run itself says what is wrong with it.
+        return size;
+    }
+    for (const SelectionList::Entry& entry : entries) {
         QString path = PathResolver::native(entry.path);
         if (entry.isFile) {
             const QFileInfo file(PathResolver::resolve(path));

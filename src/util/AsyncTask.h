@@ -3,9 +3,11 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,6 +27,11 @@
 // parallel(): a short burst of work shared by `workers` threads, the calling one among them,
 // that returns when all are done. Background: a burst the caller does not share, waited for
 // later, so the caller can prepare the next one meanwhile.
+//
+// Nothing a piece of work throws escapes its thread (which would end the program): run()
+// hands it to `failed` on the context's thread, or by default tells the operator;
+// parallel() throws it again on the calling thread once every worker has returned;
+// Background::wait() throws it again to the one who waits.
 namespace AsyncTask {
 
 // What the worker and its owner share.
@@ -83,28 +90,46 @@ private:
     TaskPtr task_;
 };
 
+// What a piece of work threw, in the operator's words: the text of a std::exception (our
+// errors carry Spanish texts), or a general sentence for anything else.
+QString failureText(const std::exception_ptr& failure);
+// Tells the operator that a piece of work failed: what run() does when given no `failed`.
+void tellFailure(const QString& text);
+
 // Runs `work(task)` off the window's thread; `done(result)` then runs on the context's thread,
 // unless the context was destroyed or the task stopped by then. Work with no result
-// (returning void) gets `done()`.
-template <class Work, class Done> TaskPtr run(QObject* context, Work work, Done done) {
+// (returning void) gets `done()`. When the work throws, `failed(text)` runs there instead,
+// under the same conditions.
+template <class Work, class Done, class Failed>
+TaskPtr run(QObject* context, Work work, Done done, Failed failed) {
     auto task = std::make_shared<Task>();
     auto* anchor = new Anchor(context, task);
-    startDetached([task, anchor, work = std::move(work), done = std::move(done)]() mutable {
+    startDetached([task, anchor, work = std::move(work), done = std::move(done),
+                   failed = std::move(failed)]() mutable {
         using Result = std::invoke_result_t<Work&, Task&>;
-        if constexpr (std::is_void_v<Result>) {
-            work(*task);
-            task->post([task, anchor, done] {
-                // Asked first: `done` may destroy the context, and the anchor with it.
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                work(*task);
+                task->post([task, anchor, done] {
+                    // Asked first: `done` may destroy the context, and the anchor with it.
+                    anchor->deleteLater();
+                    if (!task->stopped())
+                        done();
+                });
+            } else {
+                auto result = std::make_shared<Result>(work(*task));
+                task->post([task, anchor, done, result] {
+                    anchor->deleteLater();
+                    if (!task->stopped())
+                        done(*result);
+                });
+            }
+        } catch (...) {
+            const QString text = failureText(std::current_exception());
+            task->post([task, anchor, failed, text] {
                 anchor->deleteLater();
                 if (!task->stopped())
-                    done();
-            });
-        } else {
-            auto result = std::make_shared<Result>(work(*task));
-            task->post([task, anchor, done, result] {
-                anchor->deleteLater();
-                if (!task->stopped())
-                    done(*result);
+                    failed(text);
             });
         }
         task->finish();
@@ -112,24 +137,43 @@ template <class Work, class Done> TaskPtr run(QObject* context, Work work, Done 
     return task;
 }
 
+template <class Work, class Done> TaskPtr run(QObject* context, Work work, Done done) {
+    return run(context, std::move(work), std::move(done), &tellFailure);
+}
+
 // Runs `body(worker)` for worker = 0 .. workers - 1, worker 0 on the calling thread, and
 // returns once every one has returned.
 void parallel(int workers, const std::function<void(int)>& body);
 
 // `body` runs on a thread of its own from construction; wait(), or the destructor, returns
-// once it has returned.
+// once it has returned. wait() throws what the body threw; the destructor cannot, so an owner
+// that must know waits first.
 class Background {
 public:
-    explicit Background(std::function<void()> body) : thread_(std::move(body)) {}
-    ~Background() { wait(); }
+    explicit Background(std::function<void()> body)
+        : thread_([this, body = std::move(body)] {
+              try {
+                  body();
+              } catch (...) {
+                  failure_ = std::current_exception();
+              }
+          }) {}
+    ~Background() { join(); }
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
     void wait() {
+        join();
+        if (failure_)
+            std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
+private:
+    void join() {
         if (thread_.joinable())
             thread_.join();
     }
 
-private:
+    std::exception_ptr failure_;
     std::thread thread_;
 };
 

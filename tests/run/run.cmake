@@ -8,3 +8,4 @@ endif()
 # Starts tarvex-cmd as cron does.
 tarvex_add_test(tst_ScheduledRunLog SOURCES ${TEST_DIR}/tst_ScheduledRunLog.cpp LIBS tarvex_core)
 add_dependencies(tst_ScheduledRunLog tarvex-cmd)
+tarvex_add_test(tst_SelectionSize SOURCES ${TEST_DIR}/tst_SelectionSize.cpp LIBS tarvex_core)

@@ -11,3 +11,4 @@ tarvex_add_test(tst_CoreDumps SOURCES ${TEST_DIR}/tst_CoreDumps.cpp LIBS tarvex_
 add_dependencies(tst_CoreDumps tarvex tarvex-cmd)
 tarvex_add_test(tst_FileLanding SOURCES ${TEST_DIR}/tst_FileLanding.cpp LIBS tarvex_core)
 tarvex_add_test(tst_FolderRuns SOURCES ${TEST_DIR}/tst_FolderRuns.cpp LIBS tarvex_core)
+tarvex_add_test(tst_AsyncTask SOURCES ${TEST_DIR}/tst_AsyncTask.cpp LIBS tarvex_core)
