@@ -12,7 +12,7 @@
 namespace {
 
 RestoreItem::Found foundAt(const RestoreItem& item) {
-    const QByteArray destination = RestoreSupport::encoded(item.place.destination);
+    const QByteArray destination = QFile::encodeName(item.place.destination);
     struct stat st {};
     if (::lstat(destination.constData(), &st) != 0)
         return RestoreItem::Found::Nothing;

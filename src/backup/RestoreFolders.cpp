@@ -4,12 +4,12 @@
 #include "backup/RestoreSupport.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
-using RestoreSupport::encoded;
 using RestoreSupport::failure;
 
 bool RestoreFolders::make(const QString& folder, const QString& root, QString* error) {
@@ -24,7 +24,7 @@ bool RestoreFolders::make(const QString& folder, const QString& root, QString* e
     for (const QString& part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         path += QLatin1Char('/') + part;
         struct stat st {};
-        if (::lstat(encoded(path).constData(), &st) == 0) {
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
             if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode)) {
                 *error = QStringLiteral("%1 no es una carpeta: no se escribe a través de ella.")
                              .arg(QDir::toNativeSeparators(path));
@@ -32,7 +32,7 @@ bool RestoreFolders::make(const QString& folder, const QString& root, QString* e
             }
             continue;
         }
-        if (::mkdir(encoded(path).constData(), 0755) != 0 && errno != EEXIST) {
+        if (::mkdir(QFile::encodeName(path).constData(), 0755) != 0 && errno != EEXIST) {
             *error = failure(QStringLiteral("No se puede crear la carpeta"), path, errno);
             return false;
         }
@@ -69,7 +69,7 @@ void RestoreFolders::finish(const QList<RestoreItem>& items) {
         return a->place.destination.size() > b->place.destination.size();
     });
     for (const RestoreItem* item : folders) {
-        const QByteArray dest = encoded(item->place.destination);
+        const QByteArray dest = QFile::encodeName(item->place.destination);
         if (item->entry.hasMode)
             ::chmod(dest.constData(), item->entry.mode);
         RestoreSupport::setTimes(dest, item->entry);

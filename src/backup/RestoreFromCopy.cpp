@@ -6,6 +6,7 @@
 #include "util/FolderRuns.h"
 #include "util/SystemError.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <deque>
@@ -49,9 +50,9 @@ void RestoreFromCopy::run(const QString& location, const QList<RestoreItem>& ite
             const RestoreItem& item = items[order[k]];
             // Read straight from the file: a buffered reader would only copy the bytes once
             // more.
-            const int source = ::open(
-                RestoreSupport::encoded(location + QLatin1Char('/') + item.entry.path).constData(),
-                O_RDONLY | O_CLOEXEC);
+            const int source =
+                ::open(QFile::encodeName(location + QLatin1Char('/') + item.entry.path).constData(),
+                       O_RDONLY | O_CLOEXEC);
             struct stat st;
             if (source < 0 || ::fstat(source, &st) != 0) {
                 writer.fail(QStringLiteral("No se puede leer %1 de la copia: %2.")

@@ -4,13 +4,12 @@
 #include "backup/RestoreFolders.h"
 #include "backup/RestoreSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
-
-using RestoreSupport::encoded;
 
 void RestoreLinks::make(const QList<RestoreItem>& items, RestoreOutcome* outcome) {
     for (const RestoreItem& item : items) {
@@ -22,10 +21,11 @@ void RestoreLinks::make(const QList<RestoreItem>& items, RestoreOutcome* outcome
             outcome->failures.append(error);
             continue;
         }
-        const QByteArray dest = encoded(item.place.destination);
+        const QByteArray dest = QFile::encodeName(item.place.destination);
         const QByteArray temp = dest + ".tarvex-restaurando";
         ::unlink(temp.constData());
-        if (::symlink(encoded(item.entry.linkTarget).constData(), temp.constData()) != 0 ||
+        if (::symlink(QFile::encodeName(item.entry.linkTarget).constData(), temp.constData()) !=
+                0 ||
             ::rename(temp.constData(), dest.constData()) != 0) {
             outcome->failures.append(RestoreSupport::failure(
                 QStringLiteral("No se puede crear el enlace"), item.place.destination, errno));

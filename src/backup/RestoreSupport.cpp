@@ -4,13 +4,8 @@
 #include "util/SystemError.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <fcntl.h>
-
-QByteArray RestoreSupport::encoded(const QString& path) {
-    return QFile::encodeName(path);
-}
 
 QString RestoreSupport::failure(const QString& what, const QString& path, int error) {
     return QStringLiteral("%1 %2: %3.")

@@ -1,7 +1,7 @@
 #pragma once
 
-// Small pieces the parts of a restore share: paths as the system takes them, the sentence of
-// a failed step, an item as the operator is told of it, and the stored times.
+// Small pieces the parts of a restore share: the sentence of a failed step, an item as the
+// operator is told of it, and the stored times.
 
 #include "backup/RestoreItem.h"
 
@@ -11,8 +11,6 @@
 #include <sys/stat.h>
 
 namespace RestoreSupport {
-
-QByteArray encoded(const QString& path);
 
 // "WHAT PATH: reason." with the path in the system's separators.
 QString failure(const QString& what, const QString& path, int error);

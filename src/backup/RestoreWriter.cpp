@@ -3,11 +3,11 @@
 
 #include "backup/RestoreSupport.h"
 
+#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-using RestoreSupport::encoded;
 using RestoreSupport::failure;
 
 namespace {
@@ -108,7 +108,7 @@ void RestoreWriter::land(const RestoreItem& item, const Fill& fill) {
 int RestoreWriter::folderOf(const RestoreItem& item, QByteArray* name, QString* error) {
     const QString& dest = item.place.destination;
     const qsizetype slash = dest.lastIndexOf(QLatin1Char('/'));
-    *name = encoded(dest.mid(slash + 1));
+    *name = QFile::encodeName(dest.mid(slash + 1));
     // As QFileInfo::path() has it.
     const QStringView folder = slash < 0    ? QStringView(u".")
                                : slash == 0 ? QStringView(u"/")
@@ -122,7 +122,7 @@ int RestoreWriter::folderOf(const RestoreItem& item, QByteArray* name, QString* 
     root_ = item.place.root;
     if (!shared_.folders.ready(folder_, root_, error))
         return -1;
-    const QByteArray path = encoded(folder_);
+    const QByteArray path = QFile::encodeName(folder_);
     folderFd_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder that may be written in but not listed is still written in, by its path alone.
     if (folderFd_ < 0 && errno == EACCES)

@@ -44,8 +44,6 @@ Verb CatalogueList::verb() {
             QStringLiteral("una línea por definición: nombre, destino, última ejecución,\n"
                            "estado y, si pide atención, el motivo (separados por tabuladores)"),
             QStringLiteral("--lista"),
-            [](const QStringList& args) {
-                return args.size() == 1 && args.first() == QLatin1String("--lista");
-            },
+            [](const QStringList& args) { return Verb::isCall(args, QLatin1String("--lista"), 0); },
             [](const QStringList&) { return run(); }};
 }

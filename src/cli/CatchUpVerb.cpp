@@ -11,7 +11,7 @@ Verb verb() {
                            "estaba apagado); cron lo ejecuta al encender y cada 15 minutos"),
             QStringLiteral("--pendientes"),
             [](const QStringList& args) {
-                return args.size() == 1 && args.first() == QLatin1String("--pendientes");
+                return Verb::isCall(args, QLatin1String("--pendientes"), 0);
             },
             [](const QStringList&) { return CatchUp::run(); }};
 }

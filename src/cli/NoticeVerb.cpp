@@ -11,9 +11,7 @@ Verb verb() {
         QStringLiteral("muestra un aviso en el escritorio y, si se pulsa, abre tarvex\n"
                        "(la usan las copias programadas que fallan)"),
         QString(),
-        [](const QStringList& args) {
-            return args.size() == 3 && args.first() == QLatin1String("--aviso");
-        },
+        [](const QStringList& args) { return Verb::isCall(args, QLatin1String("--aviso"), 2); },
         [](const QStringList& args) { return DesktopNotice::sendAndWait(args.at(1), args.at(2)); }};
 }
 

@@ -24,12 +24,11 @@ int RunNowCommand::run(const QString& nombre) {
 }
 
 Verb RunNowCommand::verb() {
-    return {QStringLiteral("--ejecutar NOMBRE"),
-            QStringLiteral("hace ahora la copia de la definición, como \"BackUp\"; termina\n"
-                           "con 0 si fue correcta y con 1 si falló"),
-            QStringLiteral("--ejecutar NOMBRE"),
-            [](const QStringList& args) {
-                return args.size() == 2 && args.first() == QLatin1String("--ejecutar");
-            },
-            [](const QStringList& args) { return run(args.at(1)); }};
+    return {
+        QStringLiteral("--ejecutar NOMBRE"),
+        QStringLiteral("hace ahora la copia de la definición, como \"BackUp\"; termina\n"
+                       "con 0 si fue correcta y con 1 si falló"),
+        QStringLiteral("--ejecutar NOMBRE"),
+        [](const QStringList& args) { return Verb::isCall(args, QLatin1String("--ejecutar"), 1); },
+        [](const QStringList& args) { return run(args.at(1)); }};
 }

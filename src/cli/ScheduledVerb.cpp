@@ -11,7 +11,7 @@ Verb verb() {
                            "en su registro"),
             QString(),
             [](const QStringList& args) {
-                return args.size() == 2 && args.first() == QLatin1String("--programada") &&
+                return Verb::isCall(args, QLatin1String("--programada"), 1) &&
                        !args.at(1).startsWith(QLatin1String("--"));
             },
             [](const QStringList& args) { return runScheduled(args.at(1)); }};

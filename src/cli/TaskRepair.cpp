@@ -41,7 +41,7 @@ Verb TaskRepair::verb() {
                            "las definiciones"),
             QStringLiteral("--reparar-tareas"),
             [](const QStringList& args) {
-                return args.size() == 1 && args.first() == QLatin1String("--reparar-tareas");
+                return Verb::isCall(args, QLatin1String("--reparar-tareas"), 0);
             },
             [](const QStringList&) { return run(); }};
 }

@@ -18,4 +18,9 @@ struct Verb {
     bool (*accepts)(const QStringList& args) = nullptr;
     // Does the work; returns the exit status.
     int (*run)(const QStringList& args) = nullptr;
+
+    // Whether the arguments are `option` followed by exactly `operands` more words.
+    static bool isCall(const QStringList& args, QLatin1String option, qsizetype operands) {
+        return args.size() == operands + 1 && args.first() == option;
+    }
 };

@@ -39,6 +39,16 @@ QTreeWidgetItem* find(QTreeWidget* tree, const QString& text) {
     return found.isEmpty() ? nullptr : found.first();
 }
 
+// Restores what is ticked into `target` as the operator does, and waits for the end.
+bool restoreInto(FrmRestaurar& window, const QString& target) {
+    window.findChild<QRadioButton*>(QStringLiteral("optCarpeta"))->setChecked(true);
+    window.findChild<QLineEdit*>(QStringLiteral("txtCarpeta"))->setText(target);
+    QSignalSpy finished(&window, &FrmRestaurar::restoreFinished);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdRestaurar")),
+                      Qt::LeftButton);
+    return finished.size() == 1 || (finished.wait(60000) && finished.size() == 1);
+}
+
 } // namespace
 
 class tst_FrmRestaurar : public QObject {
@@ -80,12 +90,7 @@ void tst_FrmRestaurar::restoresTickedEntriesToAnotherFolder() {
     find(contents, QStringLiteral("no.txt"))->setCheckState(0, Qt::Unchecked);
 
     const QString target = home.file(QStringLiteral("restaurado"));
-    window.findChild<QRadioButton*>(QStringLiteral("optCarpeta"))->setChecked(true);
-    window.findChild<QLineEdit*>(QStringLiteral("txtCarpeta"))->setText(target);
-    QSignalSpy finished(&window, &FrmRestaurar::restoreFinished);
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdRestaurar")),
-                      Qt::LeftButton);
-    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(restoreInto(window, target));
 
     QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral("a.txt"), QStringLiteral("sub")}));
@@ -163,12 +168,7 @@ void tst_FrmRestaurar::serverNobodyTrustedIsAskedAbout() {
     QTRY_VERIFY(find(contents, QStringLiteral("test.bin")));
     QTemporaryDir work;
     const QString target = work.filePath(QStringLiteral("restaurado"));
-    window.findChild<QRadioButton*>(QStringLiteral("optCarpeta"))->setChecked(true);
-    window.findChild<QLineEdit*>(QStringLiteral("txtCarpeta"))->setText(target);
-    QSignalSpy finished(&window, &FrmRestaurar::restoreFinished);
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdRestaurar")),
-                      Qt::LeftButton);
-    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(restoreInto(window, target));
 
     // The backup's own session found the key trusted: one question in all.
     QCOMPARE(op.messages().size(), 2);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "cmd/ResultLine.h"
 #include "cmd/ScriptCommand.h"
+#include "support/TestHome.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,6 +26,24 @@ struct CommandRun {
     QStringList output;
     ScriptContext context;
 };
+
+// HOME/origen with three files and a named pipe below it, which the copying commands leave
+// out with a warning; returns the pipe's path, or an empty text when it cannot be made.
+inline QString sourceWithAPipe(const TestHome& home) {
+    for (const char* name : {"a.txt", "Año/b.txt", "Año/c d.txt"})
+        home.write(QStringLiteral("origen/") + QString::fromUtf8(name), "x");
+    const QString pipe = home.file(QStringLiteral("origen/Año/tubería"));
+    return ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 ? pipe : QString();
+}
+
+// The entries a command's warnings say it left out.
+inline QStringList skippedEntries(const QStringList& errors) {
+    QStringList skipped;
+    for (const QString& line : errors)
+        if (const std::optional<QString> entry = ResultLine::readSkippedEntry(line))
+            skipped << *entry;
+    return skipped;
+}
 
 // What a tree holds, for comparing a copy or an extraction with its source: per relative
 // path, whether it is a folder, the bytes of a file and its modification time.

@@ -78,20 +78,13 @@ void tst_RarResultLines::countReadsBack() {
 // it left out.
 void tst_RarResultLines::ourWriterReadsBack() {
     TestHome home;
-    const QString source = home.file(QStringLiteral("origen"));
-    for (const char* name : {"a.txt", "Año/b.txt", "Año/c d.txt"})
-        home.write(QStringLiteral("origen/") + QString::fromUtf8(name), "x");
-    const QString fifo = source + QStringLiteral("/Año/tubería");
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    home.write(QStringLiteral("Datos/lista.lst"), ansiLines({source}));
+    const QString fifo = sourceWithAPipe(home);
+    QVERIFY(!fifo.isEmpty());
+    home.write(QStringLiteral("Datos/lista.lst"), ansiLines({home.file(QStringLiteral("origen"))}));
 
     const CommandRun run = runRar(home, home.file(QStringLiteral("sin-rar")));
     QCOMPARE(addedIn(run.output), qint64(3));
-    QStringList skipped;
-    for (const QString& line : run.errors)
-        if (const std::optional<QString> entry = ResultLine::readSkippedEntry(line))
-            skipped << *entry;
-    QCOMPARE(skipped, QStringList{fifo});
+    QCOMPARE(skippedEntries(run.errors), QStringList{fifo});
 }
 
 // An installed rar's lines, padded as rar pads them, read as one file each once RAR has

@@ -47,10 +47,8 @@ void tst_XcopyResultLines::countReadsBack() {
 void tst_XcopyResultLines::aCopyReadsBack() {
     TestHome home;
     const QString source = home.file(QStringLiteral("origen"));
-    for (const char* name : {"a.txt", "Año/b.txt", "Año/c d.txt"})
-        home.write(QStringLiteral("origen/") + QString::fromUtf8(name), "x");
-    const QString fifo = source + QStringLiteral("/Año/tubería");
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString fifo = sourceWithAPipe(home);
+    QVERIFY(!fifo.isEmpty());
 
     CommandRun run(home.root());
     QVERIFY(xcopyCommand({source, home.file(QStringLiteral("destino")), QStringLiteral("/e"),
@@ -65,11 +63,7 @@ void tst_XcopyResultLines::aCopyReadsBack() {
         }
     QCOMPARE(countLines, 1);
     QCOMPARE(copied, qint64(3));
-    QStringList skipped;
-    for (const QString& line : std::as_const(run.errors))
-        if (const std::optional<QString> entry = ResultLine::readSkippedEntry(line))
-            skipped << *entry;
-    QCOMPARE(skipped, QStringList{fifo});
+    QCOMPARE(skippedEntries(run.errors), QStringList{fifo});
 }
 
 QTEST_GUILESS_MAIN(tst_XcopyResultLines)
