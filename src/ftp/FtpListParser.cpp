@@ -57,6 +57,14 @@ QDateTime parseDosTime(const QRegularExpressionMatch& m) {
     return t.isValid() ? t : QDateTime();
 }
 
+// A listing names the entries of one folder: never the folder itself, its parent or a path,
+// whatever type a server gives them, so that nothing read from it can lead a walk or a
+// download out of that folder.
+bool isEntryName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
 } // namespace
 
 bool parseMlsdLine(const QString& line, Entry* entry) {
@@ -70,7 +78,7 @@ bool parseMlsdLine(const QString& line, Entry* entry) {
         return false;
     Entry result;
     result.name = text.mid(space + 1);
-    if (result.name.isEmpty())
+    if (!isEntryName(result.name))
         return false;
     QString type;
     const QStringList facts = text.left(space).split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -150,7 +158,7 @@ bool parseListLine(const QString& line, const QDateTime& nowUtc, Entry* entry) {
     } else {
         return false;
     }
-    if (result.name == QLatin1String(".") || result.name == QLatin1String(".."))
+    if (!isEntryName(result.name))
         return false;
     *entry = result;
     return true;

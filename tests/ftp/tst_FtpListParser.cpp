@@ -60,6 +60,12 @@ void tst_FtpListParser::mlsdLines_data() {
         << "type=pdir; .." << false << "" << false << false << qint64(0) << QDateTime();
     QTest::newRow("no facts") << "nombre" << false << "" << false << false << qint64(0)
                               << QDateTime();
+    QTest::newRow("parent folder given as a folder")
+        << "type=dir; .." << false << "" << false << false << qint64(0) << QDateTime();
+    QTest::newRow("current folder of an unknown type")
+        << "type=cbir; ." << false << "" << false << false << qint64(0) << QDateTime();
+    QTest::newRow("a path instead of a name") << "type=file;size=3; ../../.bashrc" << false << ""
+                                              << false << false << qint64(0) << QDateTime();
 }
 
 void tst_FtpListParser::mlsdLines() {
@@ -96,6 +102,9 @@ void tst_FtpListParser::listLines_data() {
                                 << QDateTime();
     QTest::newRow("dot entry") << "drwxr-xr-x 2 o g 4096 Mar  1 09:05 ." << false << "" << false
                                << false << qint64(0) << QDateTime();
+    QTest::newRow("a path instead of a name")
+        << "-rw-r--r-- 1 o g 5 Mar  1 09:05 sub/../../x" << false << "" << false << false
+        << qint64(0) << QDateTime();
 }
 
 void tst_FtpListParser::listLines() {
