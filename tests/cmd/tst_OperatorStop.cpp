@@ -6,6 +6,7 @@
 #include "cmd/CommandInterpreter.h"
 #include "cmd/FtpExeCommand.h"
 #include "cmd/ProgressReport.h"
+#include "cmd/RarCommand.h"
 #include "cmd/XcopyCommand.h"
 #include "support/FtpServer.h"
 #include "support/TestBytes.h"
@@ -50,6 +51,7 @@ Outcome runStopped(const TestHome& home, const QString& line, bool beforeStart) 
         CommandInterpreter interpreter;
         interpreter.registerCommand(QStringLiteral("XCOPY"), xcopyCommand);
         interpreter.registerCommand(QStringLiteral("ftp.exe"), ftpExeCommand);
+        interpreter.registerCommand(QStringLiteral("RAR"), rarCommand);
         QStringList errors;
         interpreter.context().currentDir = home.datos();
         interpreter.context().error = [&errors](const QString& text) { errors << text; };
@@ -112,6 +114,10 @@ void tst_OperatorStop::aStoppedCopySaysSoOnce_data() {
     QTest::newRow("XCOPY stopped while copying")
         << "XCOPY \"%SRC%\" \"%DST%\" /e /R /Y" << 5000 << false
         << "Copia detenida por el operador: N archivos copiados, M sin copiar.";
+    // The archive is abandoned: what it held is lost with it, and every file is left.
+    QTest::newRow("RAR, stopped before it starts")
+        << "RAR a -r Semanal.RAR @FUENTES_SEMANAL.LST" << 5 << true
+        << "Copia detenida por el operador: 0 archivos copiados, 5 sin copiar.";
     QTest::newRow("ftp.exe mput, stopped before it starts")
         << "ftp.exe -n -i -s:x_comandos.txt" << 5 << true
         << "Copia detenida por el operador: 0 archivos copiados, 5 sin copiar.";
@@ -139,12 +145,23 @@ void tst_OperatorStop::aStoppedCopySaysSoOnce() {
                               QStringLiteral("quit ")}));
         dest = serverRoot.path();
     }
+    if (command.startsWith(QLatin1String("RAR"))) {
+        // Our own writer's stop is what is looked at, not a real rar's.
+        if (!QStandardPaths::findExecutable(QStringLiteral("rar")).isEmpty())
+            QSKIP("a real rar is installed and would run instead");
+        home.write(QStringLiteral("Datos/FUENTES_SEMANAL.LST"),
+                   ansiLines({src + QStringLiteral("\\*.*")}));
+    }
     command.replace(QStringLiteral("%SRC%"), src).replace(QStringLiteral("%DST%"), dest);
 
     const Outcome outcome = runStopped(home, command, beforeStart);
     QVERIFY(!outcome.ok);
     QCOMPARE(outcome.errors.size(), 1);
     const int landed = filesIn(dest);
+    // No archive, whole or half, is left behind.
+    if (command.startsWith(QLatin1String("RAR")))
+        QCOMPARE(QDir(home.datos()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("FUENTES_SEMANAL.LST")});
     if (beforeStart) {
         QCOMPARE(outcome.errors.first(), said);
         QCOMPARE(landed, 0);
