@@ -2,6 +2,7 @@
 #include "cli/BackupListVerb.h"
 
 #include "cli/BackupChoice.h"
+#include "cli/DefinitionArgument.h"
 
 namespace BackupListVerb {
 
@@ -10,6 +11,8 @@ namespace {
 const QLatin1String kOption("--copias");
 
 int list(const QString& nombre) {
+    if (const int wrong = DefinitionArgument::check(nombre))
+        return wrong;
     BackupSite site;
     QList<Backup> backups;
     if (!BackupChoice::loadHistory(nombre, &site, &backups))

@@ -3,6 +3,7 @@
 
 #include "backup/RestoreJob.h"
 #include "cli/BackupChoice.h"
+#include "cli/DefinitionArgument.h"
 #include "ftp/TrustPolicy.h"
 
 #include <QDir>
@@ -35,6 +36,8 @@ const Backup* pick(const QList<Backup>& backups, const QString& wanted) {
 
 int restore(QStringList args) {
     const QString nombre = args.takeFirst();
+    if (const int wrong = DefinitionArgument::check(nombre))
+        return wrong;
     QString wanted;
     RestoreOptions options;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {

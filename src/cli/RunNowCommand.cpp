@@ -2,22 +2,14 @@
 #include "cli/RunNowCommand.h"
 
 #include "catalogue/DefinitionFiles.h"
+#include "cli/DefinitionArgument.h"
 #include "run/RunLock.h"
 #include "run/ScheduledRun.h"
-#include "util/ExisteArchivo.h"
-
-#include <cstdio>
 
 int RunNowCommand::run(const QString& nombre) {
+    if (const int wrong = DefinitionArgument::check(nombre))
+        return wrong;
     const DefinitionFiles files(nombre);
-    if (nombre.trimmed().isEmpty() || !ExisteArchivo(files.header())) {
-        std::fputs(QStringLiteral("tarvex-cmd: no hay ninguna definición llamada \"%1\".\n")
-                       .arg(nombre)
-                       .toLocal8Bit()
-                       .constData(),
-                   stderr);
-        return 1;
-    }
     RunLock lock(files);
     lock.take();
     return runUnwatched(files);

@@ -6,8 +6,8 @@
 
 // "tarvex-cmd --ejecutar NOMBRE": runs a definition now as the window's "BackUp" does (run
 // log, transcript, report), waiting for a run of it under way elsewhere. The transcript goes
-// to standard output. Returns 0 when the run succeeded, 1 when it failed or the definition
-// does not exist (said on standard error).
+// to standard output. Returns 0 when the run succeeded, 1 when it failed, 2 when no
+// definition has that name (said on standard error; nothing ran).
 class RunNowCommand {
 public:
     static int run(const QString& nombre);

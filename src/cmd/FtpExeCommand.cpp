@@ -4,7 +4,9 @@
 #include "cmd/FtpResultLines.h"
 #include "cmd/FtpScriptLine.h"
 #include "cmd/FtpUploadPlan.h"
+#include "cmd/OperatorStop.h"
 #include "cmd/ProgressReport.h"
+#include "ftp/FtpErrors.h"
 #include "ftp/FtpUploadCheck.h"
 #include "ftp/RunSession.h"
 #include "ftp/ServerAddress.h"
@@ -50,18 +52,24 @@ public:
 
 private:
     bool needConnection(const QString& what, bool* failed);
+    // Why the last operation failed, as the transcript says it.
+    QString lastError() const { return FtpErrors::sentence(ftp_.GetLastErrorMessage()); }
     void tellProtection();
     bool put(const QString& local, const QString& remote, const QString& given);
     bool renameWhenComplete(const QString& partial, const QString& remote, const QString& given);
     bool makeFolder(const FtpScriptLine& line, bool* failed);
     bool putMany(const FtpScriptLine& line, bool* failed);
     bool uploadArrivedWhole(const QString& local, const QString& partial, const QString& given);
+    // After a put that did not start: when the operator stopped the run, the one line that
+    // says so, with `sent` files sent and `left` not.
+    void tellStop(qsizetype sent, qsizetype left);
 
     ScriptContext& context_;
     cFTP ftp_;
     bool binary_ = false;
     ServerAddress server_;
     QStringList uploaded_;
+    bool stopped_ = false; // the operator stopped the run before a file was sent
 };
 
 // Asked before the part file takes its name: a file that did not arrive whole must not
@@ -89,10 +97,12 @@ bool Session::uploadArrivedWhole(const QString& local, const QString& partial,
 // whole: a transfer broken off leaves the copy of an earlier run as it was.
 bool Session::put(const QString& local, const QString& remote, const QString& given) {
     const QString partial = remote + QStringLiteral(".tarvex-part");
-    if (!ProgressReport::file(local, QFileInfo(local).size()))
+    if (!ProgressReport::file(local, QFileInfo(local).size())) {
+        stopped_ = true;
         return false;
+    }
     if (!ftp_.SimpleFTPPutFile(local, partial)) {
-        const QString why = ftp_.GetLastErrorMessage();
+        const QString why = lastError();
         // Best effort: a server that went away keeps it until the next run overwrites it.
         ftp_.DeleteFTPFile(partial);
         return fail(context_,
@@ -111,7 +121,7 @@ bool Session::renameWhenComplete(const QString& partial, const QString& remote,
         return true;
     // Servers that will not rename onto an existing file (IIS among them) get the old copy
     // removed first; the new one is whole on the server by now.
-    const QString why = ftp_.GetLastErrorMessage();
+    const QString why = lastError();
     if (ftp_.DeleteFTPFile(remote) && ftp_.RenameFTPFile(partial, remote))
         return true;
     return fail(context_, QStringLiteral("put %1: el archivo se envió como %2, pero no se pudo "
@@ -129,7 +139,7 @@ bool Session::makeFolder(const FtpScriptLine& line, bool* failed) {
     if (ftp_.CreateFTPDirectory(name))
         say(context_, ftp_.GetLastResponse());
     else
-        say(context_, QStringLiteral("ftp: mkdir %1: %2").arg(name, ftp_.GetLastErrorMessage()));
+        say(context_, QStringLiteral("ftp: mkdir %1: %2").arg(name, lastError()));
     return true;
 }
 
@@ -154,14 +164,15 @@ bool Session::putMany(const FtpScriptLine& line, bool* failed) {
     for (const QString& folder : std::as_const(plan.folders)) {
         say(context_, QStringLiteral("ftp> mkdir ") + folder);
         if (!ftp_.CreateFTPDirectory(folder))
-            say(context_,
-                QStringLiteral("ftp: mkdir %1: %2").arg(folder, ftp_.GetLastErrorMessage()));
+            say(context_, QStringLiteral("ftp: mkdir %1: %2").arg(folder, lastError()));
     }
     qint64 bytes = 0;
-    for (const FtpUploadPlan::File& file : std::as_const(plan.files)) {
+    for (qsizetype i = 0; i < plan.files.size(); ++i) {
+        const FtpUploadPlan::File& file = plan.files.at(i);
         const QString shown = QDir::toNativeSeparators(file.local);
         say(context_, QStringLiteral("ftp> put \"%1\" \"%2\"").arg(shown, file.remote));
         if (!put(file.local, file.remote, shown)) {
+            tellStop(i, plan.files.size() - i);
             *failed = true;
             return false;
         }
@@ -171,6 +182,11 @@ bool Session::putMany(const FtpScriptLine& line, bool* failed) {
     }
     say(context_, FtpResultLines::sentByMput(given, plan.files.size(), bytes));
     return true;
+}
+
+void Session::tellStop(qsizetype sent, qsizetype left) {
+    if (stopped_ && context_.error)
+        context_.error(OperatorStop::line(sent, left));
 }
 
 void Session::tellProtection() {
@@ -239,7 +255,7 @@ bool Session::run(const FtpScriptLine& line, bool* failed) {
         if (!RunSession::open(ftp_, server_, name, w.value(1), TrustPolicy::Unattended, &why)) {
             *failed = true;
             return fail(context_, QStringLiteral("user %1: no se pudo iniciar sesión en %2: %3")
-                                      .arg(name, server_.text(), why));
+                                      .arg(name, server_.text(), FtpErrors::sentence(why)));
         }
         say(context_, ftp_.GetLastResponse());
         tellProtection();
@@ -264,7 +280,7 @@ bool Session::run(const FtpScriptLine& line, bool* failed) {
             *failed = true;
             return fail(context_,
                         QStringLiteral("cd %1: no se pudo cambiar a la carpeta remota: %2")
-                            .arg(dir, ftp_.GetLastErrorMessage()));
+                            .arg(dir, lastError()));
         }
         say(context_, ftp_.GetLastResponse());
         return true;
@@ -296,6 +312,7 @@ bool Session::run(const FtpScriptLine& line, bool* failed) {
                                       .arg(given, QDir::toNativeSeparators(local)));
         }
         if (!put(local, line.remoteName(), given)) {
+            tellStop(0, 1);
             *failed = true;
             return false;
         }
@@ -363,6 +380,12 @@ bool ftpExeCommand(const QStringList& args, ScriptContext& context) {
     QList<FtpScriptLine> parsed;
     for (const QString& line : std::as_const(lines))
         parsed << FtpScriptLine::parse(line);
+    // The generator opens every command file with the word "ftp" alone, the line that starts
+    // the file afresh; it names the program the file is for and is no command of the session,
+    // so it is neither carried out nor echoed.
+    if (!parsed.isEmpty() && parsed.first().verb == QLatin1String("ftp") &&
+        parsed.first().rest.isEmpty())
+        parsed.removeFirst();
 
     Session session(context);
     if (!host.isEmpty())

@@ -1,6 +1,7 @@
 #include "cmd/RarCommand.h"
 
 #include "cmd/CommandSupport.h"
+#include "cmd/OperatorStop.h"
 #include "cmd/ProgressReport.h"
 #include "cmd/Rar5Writer.h"
 #include "cmd/RarReadBack.h"
@@ -160,6 +161,10 @@ public:
     bool broken() const { return broken_.load(std::memory_order_relaxed); }
     bool skippedFiles() const { return skipped_; }
     int stored() const { return stored_; }
+    // The operator stopped the run ("Detener"): the archive is abandoned, with every file
+    // meant for it, `left()` of them, told once (OperatorStop).
+    bool stopped() const { return stopped_; }
+    int left() const { return left_; }
 
 private:
     void unreadable(const QString& shown, const QString& reason) {
@@ -172,12 +177,20 @@ private:
     std::atomic<bool> broken_{false};
     bool skipped_ = false;
     int stored_ = 0;
+    bool stopped_ = false;
+    int left_ = 0;
 };
 
 void Storer::store(RarStep&& step) {
     // What the walk found after the archive broke would not have been looked at.
     if (broken())
         return;
+    // Once stopped, the rest of the walk is only counted, for the line that tells the stop.
+    if (stopped_) {
+        if (step.kind == RarStep::File)
+            ++left_;
+        return;
+    }
     switch (step.kind) {
     case RarStep::Error:
         skipped_ = skipped_ || step.unreadable;
@@ -199,9 +212,11 @@ void Storer::store(RarStep&& step) {
     case RarStep::File:
         break;
     }
-    // "Detener": the archive is abandoned, and its writer removes the unfinished file.
+    // "Detener": the archive is abandoned, and its writer removes the unfinished file; the
+    // files already in it are lost with it.
     if (!ProgressReport::file(step.shown, step.st.st_size)) {
-        broken_.store(true, std::memory_order_relaxed);
+        stopped_ = true;
+        left_ = stored_ + 1;
         return;
     }
     if (writer_.addFile(step.fd.get(), step.stored, step.st))
@@ -628,6 +643,10 @@ bool rarCommand(const QStringList& args, ScriptContext& context) {
                 queue.giveBack(std::move(bundle));
             }
         });
+    }
+    if (storer.stopped()) {
+        context.error(OperatorStop::line(0, storer.left()));
+        return false;
     }
     if (!storer.broken() && unmatched == request.names.size()) {
         context.error(rarError(QStringLiteral("no se encontró ningún archivo que añadir")));

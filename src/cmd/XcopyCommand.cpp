@@ -2,6 +2,7 @@
 
 #include "cmd/CommandSupport.h"
 #include "cmd/CopyVerifier.h"
+#include "cmd/OperatorStop.h"
 #include "cmd/XcopyCopier.h"
 #include "cmd/XcopyDestinationNames.h"
 #include "cmd/XcopyResultLines.h"
@@ -211,6 +212,8 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context) {
         copier.copyTree(srcDir.get(), st, source.folder, source.pattern, dstDir.get(), dstShown);
     }
     // Here the copy is over and copier.landed() lists every file, checked as it landed.
+    if (copier.stopped() > 0)
+        context.error(OperatorStop::line(copier.copied(), copier.stopped()));
     const bool landed = destinationStillThere(destination, dstStat, context);
     if (context.output)
         context.output(XcopyResultLines::copied(copier.copied()));

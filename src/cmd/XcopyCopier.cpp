@@ -35,13 +35,35 @@ QString failedText(const QString& shown, const QString& reason) {
     return xcopyError(QStringLiteral("no se pudo copiar \"%1\": %2").arg(shown, reason));
 }
 
+// The destination refused the write: the folder that refused it is what the operator must
+// look at, not the source.
+QString refusedText(const QByteArray& target, const QString& folder, const QString& reason) {
+    return xcopyError(QStringLiteral("no se pudo copiar \"%1\" en la carpeta de destino \"%2\": %3")
+                          .arg(QFile::decodeName(target), folder, reason));
+}
+
+QString folderRefusedText(const QByteArray& target, const QString& folder, const QString& reason) {
+    return xcopyError(QStringLiteral("no se pudo crear la carpeta \"%1\" en la carpeta de destino "
+                                     "\"%2\": %3")
+                          .arg(QFile::decodeName(target), folder, reason));
+}
+
 QString specialReason(unsigned mode) {
     return QStringLiteral("es %1, no un archivo ni una carpeta")
         .arg(CommandSupport::describeSpecialFile(mode));
 }
 
+// A folder given with its separator at the end ("origen\*.*", "/") takes no second one.
 QString childShown(const QString& folder, const QByteArray& name) {
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + QFile::decodeName(name);
     return folder + QLatin1Char('/') + QFile::decodeName(name);
+}
+
+// Whether a landing failed writing into the destination folder, not reading the source.
+bool atDestination(FileLanding::Failure::Step step) {
+    return step == FileLanding::Failure::Create || step == FileLanding::Failure::Write ||
+           step == FileLanding::Failure::Name;
 }
 
 // How XCOPY lands the files of the folder `dirFd`; `own`: a folder this copy made, still
@@ -54,14 +76,13 @@ FileLanding::Options landingIn(int dirFd, bool own) {
     return options;
 }
 
-// Lands one file with the source's times; 0 or the errno of the step that failed. Read-only
-// is not carried over, as XCOPY without /K does not.
-int land(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
-         const FileLanding::Options& options, std::vector<char>& buffer) {
+// Lands one file with the source's times; what failed, if anything. Read-only is not
+// carried over, as XCOPY without /K does not.
+FileLanding::Failure land(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
+                          const FileLanding::Options& options, std::vector<char>& buffer) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     return FileLanding::copy(srcFd, st, dstDir, target, (st.st_mode & 0777) | S_IWUSR, times,
-                             options, buffer)
-        .error;
+                             options, buffer);
 }
 
 } // namespace
@@ -74,8 +95,11 @@ struct XcopyCopier::Job {
     QByteArray target;
     QString shown;
     QString dstShown;
+    QString dstFolder;            // the destination folder, as the operator is told of it
     FileLanding::Options landing; // how it lands in the destination folder
     int error = 0;                // the errno of a failed open or copy
+    bool refused = false;         // the error is the destination folder's, refusing the write
+    bool stopped = false;         // left uncopied: the operator stopped the run first
     unsigned special = 0;         // the st_mode of what stood there instead of a file
     CopyVerifier::Checked checked;
 };
@@ -212,6 +236,7 @@ void XcopyCopier::addFile(const SharedFd& srcDir, const QByteArray& name, const 
     job.target = target;
     job.shown = childShown(shown, name);
     job.dstShown = childShown(dstShown, target);
+    job.dstFolder = dstShown;
     Event event{Event::File};
     event.job = walking_->jobs.size();
     walking_->jobs.push_back(std::move(job));
@@ -262,7 +287,7 @@ void XcopyCopier::copySubfolder(const SharedFd& srcDir, const QByteArray& name,
     } else {
         made = FileLanding::temporaryName();
         if (::mkdirat(dstDir->get(), made.constData(), (st.st_mode & 07777) | S_IRWXU) != 0) {
-            failHere(describeErrno(errno));
+            message(folderRefusedText(target, dstShown, describeErrno(errno)), true);
             return;
         }
     }
@@ -347,11 +372,14 @@ void XcopyCopier::runJobs(std::vector<Job>& jobs) const {
             else if (in.special())
                 job.special = in.st.st_mode;
             else if (!ProgressReport::file(job.shown, in.st.st_size))
-                job.error = ECANCELED; // "Detener": the files not yet begun stay uncopied
-            else
-                job.error = land(in.fd.get(), in.st, job.dstDir->get(), job.target, job.landing,
-                                 own.buffer);
-            if (job.error == 0 && job.special == 0)
+                job.stopped = true; // "Detener": the files not yet begun stay uncopied
+            else if (const FileLanding::Failure failure =
+                         land(in.fd.get(), in.st, job.dstDir->get(), job.target, job.landing,
+                              own.buffer)) {
+                job.error = failure.error;
+                job.refused = atDestination(failure.step);
+            }
+            if (job.error == 0 && job.special == 0 && !job.stopped)
                 CopyVerifier::check({job.shown, job.dstShown}, in.fd.get(), job.dstDir->get(),
                                     job.target, context_.verifyContent, own.compared, &job.checked);
         }
@@ -372,6 +400,12 @@ void XcopyCopier::tell(const Event& event, std::vector<Job>& jobs) {
         if (job.special != 0) {
             context_.error(XcopyResultLines::leftOut(job.shown, specialReason(job.special)));
             context_.skippedEntries << job.shown;
+        } else if (job.stopped) {
+            ++failures_;
+            ++stopped_; // told once for the whole copy (OperatorStop)
+        } else if (job.refused) {
+            ++failures_;
+            context_.error(refusedText(job.target, job.dstFolder, describeErrno(job.error)));
         } else if (job.error != 0)
             fail(job.shown, describeErrno(job.error));
         else
@@ -411,11 +445,19 @@ void XcopyCopier::landedOne(CopyVerifier::Checked&& checked) {
 bool XcopyCopier::copyOne(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
                           const QString& shown, const QString& dstShown) {
     std::vector<char> buffer;
-    const int error = ProgressReport::file(shown, st.st_size)
-                          ? land(srcFd, st, dstDir, target, landingIn(dstDir, false), buffer)
-                          : ECANCELED;
-    if (error != 0) {
-        fail(shown, describeErrno(error));
+    if (!ProgressReport::file(shown, st.st_size)) {
+        ++failures_;
+        ++stopped_;
+        return false;
+    }
+    if (const FileLanding::Failure failure =
+            land(srcFd, st, dstDir, target, landingIn(dstDir, false), buffer)) {
+        if (atDestination(failure.step)) {
+            ++failures_;
+            context_.error(refusedText(target, dstShown, describeErrno(failure.error)));
+        } else {
+            fail(shown, describeErrno(failure.error));
+        }
         return false;
     }
     CopyVerifier::Checked checked;

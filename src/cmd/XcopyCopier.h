@@ -53,6 +53,9 @@ public:
 
     int copied() const { return int(landed_.size()); }
     bool failed() const { return failures_ > 0; }
+    // The files left uncopied because the operator stopped the run ("Detener"): none of them
+    // is told on its own, the command tells them once (OperatorStop).
+    int stopped() const { return stopped_; }
     // Every file that landed, in the order of the walk, with its check.
     const std::vector<CopyVerifier::Checked>& landed() const { return landed_; }
 
@@ -94,4 +97,5 @@ private:
     std::vector<int> landedBelow_{0};
     std::vector<CopyVerifier::Checked> landed_;
     int failures_ = 0;
+    int stopped_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "ftp/FtpErrors.h"
 
+#include <QRegularExpression>
+
 #include <curl/curl.h>
 
 using namespace FtpErrors;
@@ -98,4 +100,23 @@ QString FtpErrors::describe(quint32 code, const QString& label, const QString& m
     const QString text = message.isEmpty() ? systemMessage(code) : message;
     return label + QStringLiteral(" error code: ") + QString::number(code) +
            QStringLiteral(" Message: ") + text;
+}
+
+QString FtpErrors::sentence(const QString& described) {
+    static const QString codeTag = QStringLiteral(" error code: ");
+    static const QString messageTag = QStringLiteral(" Message: ");
+    const qsizetype code = described.indexOf(codeTag);
+    const qsizetype message = code < 0 ? -1 : described.indexOf(messageTag, code);
+    if (message < 0) {
+        // A server's refusal is its reply alone (EXTENDED_ERROR), "530 ...", in the server's
+        // language; any other text is the operator's already.
+        static const QRegularExpression reply(QStringLiteral("^[1-5][0-9][0-9][ -]"));
+        if (!reply.match(described).hasMatch())
+            return described;
+        return QStringLiteral("El servidor respondió: %1 (error code: %2)")
+            .arg(described.trimmed(), QString::number(ERROR_INTERNET_EXTENDED_ERROR));
+    }
+    const QString text = described.mid(message + messageTag.size()).trimmed();
+    const QString where = described.left(message);
+    return text.isEmpty() ? where : text + QStringLiteral(" (") + where + QLatin1Char(')');
 }

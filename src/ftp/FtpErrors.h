@@ -42,4 +42,9 @@ quint32 fromCurl(int curlCode, long reply);
 // reply in `message` is that reply alone: its own words say more than any number.
 QString describe(quint32 code, const QString& label, const QString& message);
 
+// The same failure for the operator's transcript, from describe()'s text: its Spanish
+// sentence first and the Windows-style code after it, "<text> (<label> error code: <n>)". A
+// server's own reply is said to be one: "El servidor respondió: 550 ... (error code: 12003)".
+QString sentence(const QString& described);
+
 } // namespace FtpErrors

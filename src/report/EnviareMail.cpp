@@ -20,7 +20,7 @@ enum class Failure { None, AccountIncomplete, ServerUnreachable, LoginRefused, O
 
 struct StepResult {
     Failure failure = Failure::None;
-    QString description; // for Other
+    QString description; // for Other; for ServerUnreachable, which server and how
 };
 
 StepResult ok() {
@@ -37,6 +37,7 @@ public:
             // The report's own failures get their own boxes; any other runs under the
             // Abort / Retry / Ignore box.
             Failure failure = Failure::None;
+            QString detail;
             const StepOutcome outcome = runStep([&](QString* error) {
                 const StepResult result = perform(step);
                 if (result.failure == Failure::Other) {
@@ -44,6 +45,7 @@ public:
                     return false;
                 }
                 failure = result.failure;
+                detail = result.description;
                 return true;
             });
             if (outcome == StepOutcome::Aborted)
@@ -60,10 +62,12 @@ public:
                     Operator::Buttons::Ok);
                 break;
             case Failure::ServerUnreachable:
+                // The fixed message, then the server and port that did not answer.
                 Operator::current().message(
                     QStringLiteral("Nombre del Servidor incorrecto o número de puerto "
                                    "incorrecto ( ERROR : %1)")
-                        .arg(MailErrors::kServerUnreachable),
+                            .arg(MailErrors::kServerUnreachable) +
+                        (detail.isEmpty() ? QString() : QLatin1Char('\n') + detail),
                     QString(), Operator::Icon::None, Operator::Buttons::Ok);
                 return false;
             case Failure::LoginRefused:
@@ -137,7 +141,7 @@ private:
             sent_ = true;
             return ok();
         case SmtpTransport::Outcome::ServerUnreachable:
-            return {Failure::ServerUnreachable, {}};
+            return {Failure::ServerUnreachable, result.detail};
         case SmtpTransport::Outcome::LoginRefused:
             return {Failure::LoginRefused, {}};
         case SmtpTransport::Outcome::Failed:

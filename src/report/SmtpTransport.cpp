@@ -54,6 +54,41 @@ SmtpTransport::Result failure(SmtpTransport::Outcome outcome, const QString& det
     return {outcome, detail};
 }
 
+long answerWait = 30;
+
+// A server that was not reached or did not answer, named with its port: the operator's
+// setting is what to look at.
+SmtpTransport::Result unreachable(CURLcode code, const QString& server, int port,
+                                  const QString& reason) {
+    const QString named =
+        QStringLiteral("El servidor de correo %1, puerto %2,").arg(server).arg(port);
+    QString detail;
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        detail = QStringLiteral("No se encuentra el servidor de correo %1: el nombre no existe.")
+                     .arg(server);
+        break;
+    case CURLE_COULDNT_CONNECT:
+        detail = named + QStringLiteral(" no respondió: nada atiende en ese puerto.");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        detail = named + QStringLiteral(" no respondió en %1 segundos.").arg(answerWait);
+        break;
+    case CURLE_WEIRD_SERVER_REPLY:
+        detail = named + QStringLiteral(" no respondió como un servidor de correo (SMTP).");
+        break;
+    case CURLE_URL_MALFORMAT:
+        detail = QStringLiteral("El servidor de correo \"%1\" puerto %2 no es válido.")
+                     .arg(server)
+                     .arg(port);
+        break;
+    default:
+        detail = named + QStringLiteral(" no respondió: %1.").arg(reason);
+        break;
+    }
+    return failure(SmtpTransport::Outcome::ServerUnreachable, detail);
+}
+
 } // namespace
 
 SmtpTransport::Result SmtpTransport::send(const MailAccount& account, const QStringList& recipients,
@@ -106,7 +141,9 @@ SmtpTransport::Result SmtpTransport::send(const MailAccount& account, const QStr
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
     // A report started by the scheduler must end even when the server stops answering.
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    // The wait covers the server's greeting too: a port that takes the connection and never
+    // speaks is a server that does not answer.
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, answerWait);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
 
@@ -123,7 +160,13 @@ SmtpTransport::Result SmtpTransport::send(const MailAccount& account, const QStr
     case CURLE_COULDNT_CONNECT:
     case CURLE_URL_MALFORMAT:
     case CURLE_WEIRD_SERVER_REPLY:
-        return failure(Outcome::ServerUnreachable, reason);
+        return unreachable(code, account.server.trimmed(), account.port, reason);
+    case CURLE_OPERATION_TIMEDOUT:
+        // Not a word from the server: it never answered. A server that spoke and then
+        // stalled is a send that failed.
+        if (reply == 0)
+            return unreachable(code, account.server.trimmed(), account.port, reason);
+        break;
     case CURLE_LOGIN_DENIED:
     case CURLE_AUTH_ERROR:
         return failure(Outcome::LoginRefused, reason);
@@ -141,4 +184,8 @@ SmtpTransport::Result SmtpTransport::send(const MailAccount& account, const QStr
                            .arg(reply));
     return failure(Outcome::Failed,
                    QStringLiteral("No se pudo enviar el informe por correo: %1.").arg(reason));
+}
+
+void SmtpTransport::setAnswerWait(int seconds) {
+    answerWait = seconds;
 }

@@ -1,5 +1,7 @@
 #include "cli/CommandLineHelp.h"
 #include "cli/Verbs.h"
+#include "cmd/CommandInterpreter.h"
+#include "support/TestHome.h"
 
 #include <QtTest>
 
@@ -11,6 +13,8 @@ private slots:
     void everyVerbIsDescribedAndHelped();
     void aCallReachesOneVerb_data();
     void aCallReachesOneVerb();
+    void aNameNoDefinitionHasIsAWrongCall_data();
+    void aNameNoDefinitionHasIsAWrongCall();
 };
 
 void tst_Verbs::everyVerbIsDescribedAndHelped() {
@@ -81,3 +85,55 @@ void tst_Verbs::aCallReachesOneVerb() {
 
 QTEST_GUILESS_MAIN(tst_Verbs)
 #include "tst_Verbs.moc"
+
+// The verbs whose call names a definition, each called with a name no definition has.
+void tst_Verbs::aNameNoDefinitionHasIsAWrongCall_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("named"); // the name the message must carry
+    const auto row = [](const char* name, std::initializer_list<const char*> words) {
+        QStringList args;
+        for (const char* word : words)
+            args << QString::fromUtf8(word);
+        QTest::newRow(name) << args << args.at(1);
+    };
+    row("run now", {"--ejecutar", "Nadie"});
+    row("run now, name with spaces", {"--ejecutar", "Copia de Nadie"});
+    row("run now, empty name", {"--ejecutar", ""});
+    row("run now, a path", {"--ejecutar", "../Datos/Diario"});
+    row("backups", {"--copias", "Nadie"});
+    row("restore", {"--restaurar", "Nadie"});
+    row("restore with options", {"--restaurar", "Nadie", "--copia", "01/02/2024", "--destino",
+                                 "/tmp/x", "--reemplazar", "fotos"});
+
+    // A new verb that takes a definition's name gets a row here.
+    QStringList covered;
+    for (const Verb& verb : Verbs::all())
+        if (verb.synopsis.section(QLatin1Char(' '), 1, 1) == QLatin1String("NOMBRE"))
+            covered << verb.synopsis.section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(covered, (QStringList{QStringLiteral("--ejecutar"), QStringLiteral("--copias"),
+                                   QStringLiteral("--restaurar")}));
+}
+
+void tst_Verbs::aNameNoDefinitionHasIsAWrongCall() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, named);
+    TestHome home;
+    // Another definition is there, which a path as a name would reach.
+    home.write(QStringLiteral("Datos/Diario_CAB.txt"), "\"Destino:/tmp/diario\"\r\n");
+    const QString cmd = qEnvironmentVariable("TARVEX_BIN_DIR") + QStringLiteral("/src/tarvex-cmd");
+    QVERIFY2(QFileInfo(cmd).isExecutable(), "tarvex-cmd is not built");
+
+    QProcess process;
+    process.start(cmd, args);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), int(CommandInterpreter::kWrongUsage));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(err, QStringLiteral("tarvex-cmd: no hay ninguna definición llamada \"%1\"; no se "
+                                 "ha hecho nada.\n")
+                      .arg(named));
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    // Nothing ran: Datos holds only what the test put there.
+    QCOMPARE(QDir(home.datos()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Diario_CAB.txt")});
+}

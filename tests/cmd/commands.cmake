@@ -21,3 +21,5 @@ tarvex_add_test(tst_ResultLine SOURCES ${TEST_DIR}/tst_ResultLine.cpp LIBS tarve
 tarvex_add_test(tst_XcopyResultLines SOURCES ${TEST_DIR}/tst_XcopyResultLines.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
 tarvex_add_test(tst_RarResultLines SOURCES ${TEST_DIR}/tst_RarResultLines.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)
 tarvex_add_test(tst_FtpResultLines SOURCES ${TEST_DIR}/tst_FtpResultLines.cpp LIBS tarvex_core)
+# "Detener" during a copy: one line for the files left.
+tarvex_add_test(tst_OperatorStop SOURCES ${TEST_DIR}/tst_OperatorStop.cpp ${TEST_DIR}/CommandTestSupport.h LIBS tarvex_core)

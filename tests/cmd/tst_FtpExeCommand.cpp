@@ -1,6 +1,8 @@
+#include "cmd/CommandInterpreter.h"
 #include "cmd/FtpExeCommand.h"
 
 #include "support/FtpServer.h"
+#include "support/ServerProcess.h"
 #include "support/SshServer.h"
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
@@ -42,6 +44,10 @@ private slots:
     void mputSendsFoldersAsXcopyWould();
     void uploadCheckedBeforeItReplacesTheBackup_data();
     void uploadCheckedBeforeItReplacesTheBackup();
+    void theCommandFilesFirstLineIsNoCommand_data();
+    void theCommandFilesFirstLineIsNoCommand();
+    void refusalsLeadWithASentence_data();
+    void refusalsLeadWithASentence();
 };
 
 void tst_FtpExeCommand::putsTheArchive() {
@@ -72,8 +78,8 @@ void tst_FtpExeCommand::putsTheArchive() {
     QCOMPARE(QDir(serverRoot.filePath(QStringLiteral("copias/año"))).entryList(QDir::Files).size(),
              1);
 
-    // "ftp" is no command of ftp.exe; the password is never shown.
-    QCOMPARE(run.output.count(QStringLiteral("Invalid command.")), 1);
+    // The first line, "ftp", starts the file and is no command; the password is never shown.
+    QCOMPARE(run.output.count(QStringLiteral("Invalid command.")), 0);
     for (const QString& line : run.output)
         QVERIFY2(!line.contains(server.password()), qPrintable(line));
     QVERIFY(run.output.contains(QStringLiteral("ftp> user tarvex ****")));
@@ -332,3 +338,155 @@ void tst_FtpExeCommand::uploadCheckedBeforeItReplacesTheBackup() {
 
 QTEST_GUILESS_MAIN(tst_FtpExeCommand)
 #include "tst_FtpExeCommand.moc"
+
+namespace {
+
+// A server of either kind for one test, with an empty folder "copias" in its tree.
+struct AnyServer {
+    QTemporaryDir ftpRoot;
+    FtpServer ftp{ftpRoot.path()};
+    SshServer ssh;
+    bool sftp = false;
+    QString address, user, password, remoteRoot, folder;
+
+    bool start(bool asSftp) {
+        sftp = asSftp;
+        if (sftp) {
+            if (!ssh.start())
+                return false;
+            remoteRoot = ssh.root();
+            address = ssh.address();
+            user = ssh.user();
+            password = ssh.password();
+            folder = remoteRoot + QStringLiteral("/copias");
+        } else {
+            if (!ftp.start())
+                return false;
+            remoteRoot = ftpRoot.path();
+            address = ftp.address();
+            user = ftp.user();
+            password = ftp.password();
+            folder = QStringLiteral("/copias");
+        }
+        return QDir(remoteRoot).mkpath(QStringLiteral("copias")) && (!sftp || ssh.handOver());
+    }
+    QString errorString() const { return sftp ? ssh.errorString() : ftp.errorString(); }
+};
+
+// The command file's line run by the interpreter, as a script runs it from Datos.
+Run runThroughInterpreter(const QString& datos) {
+    Run run;
+    CommandInterpreter interpreter;
+    interpreter.registerCommand(QStringLiteral("ftp.exe"), ftpExeCommand);
+    interpreter.context().currentDir = datos;
+    interpreter.context().output = [&run](const QString& line) { run.output << line; };
+    interpreter.context().error = [&run](const QString& line) { run.errors << line; };
+    interpreter.runLine(QStringLiteral("@ECHO OFF"));
+    run.ok = interpreter.runLine(QStringLiteral("ftp.exe -n -i -s:x_comandos.txt"));
+    return run;
+}
+
+} // namespace
+
+void tst_FtpExeCommand::theCommandFilesFirstLineIsNoCommand_data() {
+    QTest::addColumn<bool>("sftp");
+    QTest::newRow("FTP server") << false;
+    QTest::newRow("SFTP server") << true;
+}
+
+// The file the generator writes starts with "ftp" alone: the transcript of the run starts
+// with the session's first command, and the run is clean.
+void tst_FtpExeCommand::theCommandFilesFirstLineIsNoCommand() {
+    QFETCH(bool, sftp);
+    if (const QString why = SshServer::unavailable(); sftp && !why.isEmpty())
+        QSKIP(qPrintable(why));
+    TestHome home;
+    qputenv("HOME", QFile::encodeName(home.root()));
+    AnyServer server;
+    QVERIFY2(server.start(sftp), qPrintable(server.errorString()));
+    const QByteArray archive = randomBytes(70000);
+    home.write(QStringLiteral("Datos/Semanal.RAR"), archive);
+    // Byte for byte what the generator writes for an archive sent to a server.
+    home.write(QStringLiteral("Datos/x_comandos.txt"),
+               "ftp\r\nopen " + server.address.toUtf8() + "\r\nuser " + server.user.toUtf8() + ' ' +
+                   server.password.toUtf8() + "\r\ncd " + server.folder.toUtf8() +
+                   "\r\nbinary \r\nput Semanal.RAR\r\nquit \r\n");
+
+    const Run run = runThroughInterpreter(home.datos());
+    QVERIFY2(run.ok, qPrintable((run.output + run.errors).join(QLatin1Char('\n'))));
+    QCOMPARE(run.errors, QStringList());
+    QVERIFY2(!run.output.isEmpty(), "nothing was said");
+    QCOMPARE(run.output.first(), QStringLiteral("ftp> open ") + server.address);
+    for (const QString& line : run.output) {
+        QVERIFY2(line != QLatin1String("ftp> ftp") && line != QLatin1String("Invalid command."),
+                 qPrintable(line));
+        QVERIFY2(!line.contains(server.password), qPrintable(line));
+    }
+    QCOMPARE(readFile(server.remoteRoot + QStringLiteral("/copias/Semanal.RAR")), archive);
+}
+
+void tst_FtpExeCommand::refusalsLeadWithASentence_data() {
+    QTest::addColumn<bool>("sftp");
+    QTest::addColumn<QString>("script"); // %ADDR%, %USER%, %PASS%, %DIR% filled in
+    // The one error line: how it starts (after "ftp.exe: "), and how it ends.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+
+    const QString login = QStringLiteral("ftp\nopen %ADDR%\nuser %USER% %PASS%\n");
+    const QString rest = QStringLiteral("binary \nput x.rar\nquit ");
+    QTest::newRow("FTP, login refused")
+        << false << QStringLiteral("ftp\nopen %ADDR%\nuser %USER% mala\ncd %DIR%\n") + rest
+        << "user tarvex: no se pudo iniciar sesión en %ADDR%: El servidor respondió: 530 "
+        << " (error code: 12003)";
+    QTest::newRow("FTP, no such remote folder")
+        << false << login + QStringLiteral("cd /no/existe\n") + rest
+        << "cd /no/existe: no se pudo cambiar a la carpeta remota: El servidor respondió: 550 "
+        << " (error code: 12003)";
+    QTest::newRow("FTP, nothing listens")
+        << false
+        << QStringLiteral("ftp\nopen 127.0.0.1:%FREE%\nuser %USER% %PASS%\ncd %DIR%\n") + rest
+        << "user tarvex: no se pudo iniciar sesión en 127.0.0.1:%FREE%: No se puede establecer "
+           "una conexión con el servidor."
+        << ". (InternetConnect error code: 12029)";
+    QTest::newRow("SFTP, login refused")
+        << true << QStringLiteral("ftp\nopen %ADDR%\nuser %USER% mala\ncd %DIR%\n") + rest
+        << "user %USER%: no se pudo iniciar sesión en %ADDR%: El servidor SFTP "
+        << " (InternetConnect error code: 12015)";
+    QTest::newRow("SFTP, no such remote folder")
+        << true << login + QStringLiteral("cd %DIR%/no/existe\n") + rest
+        << "cd %DIR%/no/existe: no se pudo cambiar a la carpeta remota: El servidor SFTP "
+        << " error code: 2)";
+}
+
+// What the server refused is said in Spanish first; the Windows-style code follows.
+void tst_FtpExeCommand::refusalsLeadWithASentence() {
+    QFETCH(bool, sftp);
+    QFETCH(QString, script);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    if (const QString why = SshServer::unavailable(); sftp && !why.isEmpty())
+        QSKIP(qPrintable(why));
+    TestHome home;
+    qputenv("HOME", QFile::encodeName(home.root()));
+    AnyServer server;
+    QVERIFY2(server.start(sftp), qPrintable(server.errorString()));
+    home.write(QStringLiteral("Datos/x.rar"), randomBytes(1000));
+    const QString freePort = QString::number(unusedLoopbackPort());
+    for (QString* text : {&script, &start, &end})
+        text->replace(QStringLiteral("%ADDR%"), server.address)
+            .replace(QStringLiteral("%USER%"), server.user)
+            .replace(QStringLiteral("%PASS%"), server.password)
+            .replace(QStringLiteral("%DIR%"), server.folder)
+            .replace(QStringLiteral("%FREE%"), freePort);
+    home.write(QStringLiteral("Datos/x_comandos.txt"), ansiLines(script.split(QLatin1Char('\n'))));
+
+    const Run run = runThroughInterpreter(home.datos());
+    QVERIFY(!run.ok);
+    QCOMPARE(run.errors.size(), 1);
+    const QString error = run.errors.first();
+    QVERIFY2(error.startsWith(QStringLiteral("ftp.exe: ") + start), qPrintable(error));
+    QVERIFY2(error.endsWith(end), qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1String(" Message: ")), qPrintable(error));
+    for (const QString& line : run.output + run.errors)
+        QVERIFY2(!line.contains(server.password), qPrintable(line));
+}

@@ -1,6 +1,9 @@
 #include "CommandTestSupport.h"
+#include "cmd/CommandInterpreter.h"
 #include "cmd/XcopyCommand.h"
+#include "support/SmallTmpfs.h"
 #include "support/TestHome.h"
+#include "support/Unwritable.h"
 
 #include <QDateTime>
 #include <QDirIterator>
@@ -8,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -228,6 +232,81 @@ private slots:
             QFileInfo::exists(home.file(QStringLiteral("destino/Sub carpeta/tres.bin/dentro"))));
         const QString left = temporaryLeftIn(home.file(QStringLiteral("destino")));
         QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
+    void aRefusedWriteNamesTheDestinationFolder_data() {
+        QTest::addColumn<QString>("how");    // "unwritable" folder, "read-only" file system
+        QTest::addColumn<QString>("source"); // as the script names it
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unwritable folder, every file") << "unwritable"
+                                                       << "origen\\*.*"
+                                                       << "permiso denegado";
+        QTest::newRow("unwritable folder, one file") << "unwritable"
+                                                     << "origen\\uno.txt"
+                                                     << "permiso denegado";
+        QTest::newRow("read-only disk, every file") << "read-only"
+                                                    << "origen\\*.*"
+                                                    << "el sistema de archivos es de solo lectura";
+        QTest::newRow("read-only disk, a folder") << "read-only"
+                                                  << "origen"
+                                                  << "el sistema de archivos es de solo lectura";
+    }
+
+    // The destination refused the write: each line names the destination folder that refused
+    // it and what could not land there, not the source (whose path the script gave with a
+    // separator at its end).
+    void aRefusedWriteNamesTheDestinationFolder() {
+        QFETCH(QString, how);
+        QFETCH(QString, source);
+        QFETCH(QString, reason);
+        TestHome home;
+        makeSource(home);
+        SmallTmpfs disk(1 << 20);
+        QString dest = home.file(QStringLiteral("destino"));
+        std::unique_ptr<Unwritable> locked;
+        if (how == QLatin1String("read-only")) {
+            if (!disk.mounted())
+                QSKIP(qPrintable(disk.whyNot()));
+            QVERIFY(disk.makeReadOnly());
+            dest = disk.path();
+        } else {
+            QVERIFY(QDir().mkpath(dest));
+            locked = std::make_unique<Unwritable>(dest);
+            QVERIFY(locked->ok());
+        }
+
+        CommandInterpreter interpreter;
+        interpreter.registerCommand(QStringLiteral("XCOPY"), xcopyCommand);
+        QStringList errors;
+        interpreter.context().currentDir = home.root();
+        interpreter.context().error = [&errors](const QString& line) { errors << line; };
+        interpreter.context().output = [](const QString&) {};
+        QVERIFY(!interpreter.runLine(QStringLiteral("@XCOPY ") + source + QStringLiteral(" \"") +
+                                     dest + QStringLiteral("\" /e /R /Y")));
+
+        QStringList expected;
+        const auto file = [&](const char* name) {
+            expected << QStringLiteral("XCOPY: no se pudo copiar \"%1\" en la carpeta de destino "
+                                       "\"%2\": %3")
+                            .arg(QString::fromUtf8(name), dest, reason);
+        };
+        const auto folder = [&](const char* name) {
+            expected << QStringLiteral("XCOPY: no se pudo crear la carpeta \"%1\" en la carpeta de "
+                                       "destino \"%2\": %3")
+                            .arg(QString::fromUtf8(name), dest, reason);
+        };
+        file("uno.txt");
+        if (source != QLatin1String("origen\\uno.txt")) {
+            for (const char* name : {"Informe año 2024.doc", ".oculto", "sin_extension"})
+                file(name);
+            for (const char* name : {"Sub carpeta", "vacía"})
+                folder(name);
+        }
+        expected.sort();
+        errors.sort();
+        QCOMPARE(errors, expected);
+        QCOMPARE(QDir(dest).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     // A copy cut at any moment (a kill, a crash) leaves its unfinished part under hidden

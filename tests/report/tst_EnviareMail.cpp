@@ -2,8 +2,10 @@
 #include "report/MailDecode.h"
 #include "report/MailMessage.h"
 #include "report/ReportFixture.h"
+#include "report/SmtpTransport.h"
 #include "support/ScriptedOperator.h"
 #include "support/ServerProcess.h"
+#include "support/SilentPort.h"
 #include "support/SmtpServer.h"
 #include "support/TestHome.h"
 #include "util/Clock.h"
@@ -76,34 +78,48 @@ void tst_EnviareMail::failures_data() {
     // "account", "server" and "login" are the three fixed messages; "error" is the standard
     // error dialog.
     QTest::addColumn<QStringList>("expected");
+    // What follows the fixed message of a server not reached: which server, which port
+    // (%PORT%) and how it failed to answer.
+    QTest::addColumn<QString>("serverDetail");
 
     const QString ok = QStringLiteral("Diario");
     QTest::newRow("password refused") << QStringLiteral("wrong-password") << ok << QList<int>{}
-                                      << QStringList{QLatin1String("login")};
-    QTest::newRow("login missing") << QStringLiteral("no-user") << ok << QList<int>{}
-                                   << QStringList{QLatin1String("account"), QLatin1String("login")};
-    QTest::newRow("nothing listens") << QStringLiteral("server-down") << ok << QList<int>{}
-                                     << QStringList{QLatin1String("server")};
-    QTest::newRow("server name unusable") << QStringLiteral("bad-server-name") << ok << QList<int>{}
-                                          << QStringList{QLatin1String("server")};
+                                      << QStringList{QLatin1String("login")} << QString();
+    QTest::newRow("login missing")
+        << QStringLiteral("no-user") << ok << QList<int>{}
+        << QStringList{QLatin1String("account"), QLatin1String("login")} << QString();
+    QTest::newRow("nothing listens")
+        << QStringLiteral("server-down") << ok << QList<int>{}
+        << QStringList{QLatin1String("server")}
+        << "El servidor de correo 127.0.0.1, puerto %PORT%, no respondió: nada atiende en ese "
+           "puerto.";
+    QTest::newRow("server never answers")
+        << QStringLiteral("server-silent") << ok << QList<int>{}
+        << QStringList{QLatin1String("server")}
+        << "El servidor de correo 127.0.0.1, puerto %PORT%, no respondió en 2 segundos.";
+    QTest::newRow("server name unusable")
+        << QStringLiteral("bad-server-name") << ok << QList<int>{}
+        << QStringList{QLatin1String("server")}
+        << "El servidor de correo \"servidor mal escrito\" puerto %PORT% no es válido.";
     QTest::newRow("no server") << QStringLiteral("no-server") << ok << QList<int>{}
-                               << QStringList{QLatin1String("account"), QLatin1String("server")};
+                               << QStringList{QLatin1String("account"), QLatin1String("server")}
+                               << "El servidor de correo \"\" puerto %PORT% no es válido.";
     QTest::newRow("empty recipient, abort")
         << QStringLiteral("no-recipient") << ok << QList<int>{Operator::Abort}
-        << QStringList{QLatin1String("error")};
+        << QStringList{QLatin1String("error")} << QString();
     QTest::newRow("empty recipient, retry then ignore")
         << QStringLiteral("no-recipient") << ok << QList<int>{Operator::Retry, Operator::Ignore}
-        << QStringList{QLatin1String("error"), QLatin1String("error")};
+        << QStringList{QLatin1String("error"), QLatin1String("error")} << QString();
     QTest::newRow("sender with a line break")
         << QStringLiteral("bad-sender") << ok << QList<int>{Operator::Abort}
-        << QStringList{QLatin1String("error")};
+        << QStringList{QLatin1String("error")} << QString();
     QTest::newRow("recipient refused")
         << QStringLiteral("refused") << ok << QList<int>{Operator::Abort}
-        << QStringList{QLatin1String("error")};
+        << QStringList{QLatin1String("error")} << QString();
     QTest::newRow("no such definition, ignore then abort")
         << QStringLiteral("ok") << QStringLiteral("NoExiste")
         << QList<int>{Operator::Ignore, Operator::Abort}
-        << QStringList{QLatin1String("error"), QLatin1String("error")};
+        << QStringList{QLatin1String("error"), QLatin1String("error")} << QString();
 }
 
 void tst_EnviareMail::failures() {
@@ -111,6 +127,7 @@ void tst_EnviareMail::failures() {
     QFETCH(QString, definition);
     QFETCH(QList<int>, answers);
     QFETCH(QStringList, expected);
+    QFETCH(QString, serverDetail);
 
     SmtpServer::Options options;
     options.rejectRecipients << QStringLiteral("nadie@prueba.test");
@@ -118,13 +135,19 @@ void tst_EnviareMail::failures() {
     QVERIFY(server.start());
     pointMailAt(server);
     QString cuenta = QStringLiteral("ana@prueba.test");
+    quint16 port = server.port();
+    SilentPort silent;
     if (setup == QLatin1String("wrong-password"))
         setMail(QStringLiteral("Password"), QStringLiteral("no-es-la-clave"));
     else if (setup == QLatin1String("no-user"))
         setMail(QStringLiteral("User"), QString());
     else if (setup == QLatin1String("server-down"))
-        setMail(QStringLiteral("Port"), QString::number(unusedLoopbackPort()));
-    else if (setup == QLatin1String("bad-server-name"))
+        setMail(QStringLiteral("Port"), QString::number(port = unusedLoopbackPort()));
+    else if (setup == QLatin1String("server-silent")) {
+        QVERIFY(silent.port() != 0);
+        setMail(QStringLiteral("Port"), QString::number(port = silent.port()));
+        SmtpTransport::setAnswerWait(2);
+    } else if (setup == QLatin1String("bad-server-name"))
         setMail(QStringLiteral("Server"), QStringLiteral("servidor mal escrito"));
     else if (setup == QLatin1String("no-server"))
         setMail(QStringLiteral("Server"), QString());
@@ -141,6 +164,8 @@ void tst_EnviareMail::failures() {
     for (int a : answers)
         op.queueAnswer(a);
     QVERIFY(!EnviareMail(definition, QString()));
+    SmtpTransport::setAnswerWait(30);
+    serverDetail.replace(QStringLiteral("%PORT%"), QString::number(port));
 
     QCOMPARE(server.messages().size(), 0);
     const QList<ScriptedOperator::Call> shown = op.messages();
@@ -154,7 +179,9 @@ void tst_EnviareMail::failures() {
             QCOMPARE(c.icon, Operator::Icon::Critical);
         } else if (expected[i] == QLatin1String("server") ||
                    expected[i] == QLatin1String("login")) {
-            QCOMPARE(c.text, expected[i] == QLatin1String("server") ? kServerText : kLoginText);
+            QCOMPARE(c.text, expected[i] == QLatin1String("server")
+                                 ? kServerText + QLatin1Char('\n') + serverDetail
+                                 : kLoginText);
             QCOMPARE(c.buttons, Operator::Buttons::Ok);
             QCOMPARE(c.title, QString());
         } else {

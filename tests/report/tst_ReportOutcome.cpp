@@ -30,7 +30,9 @@ void tst_ReportOutcome::lastAttemptIsRecorded_data() {
     QTest::newRow("sent") << "up" << true << "Informe enviado a fotos@prueba.test.";
     QTest::newRow("SMTP port closed")
         << "closed port" << false
-        << "Nombre del Servidor incorrecto o número de puerto incorrecto ( ERROR : -2147220973)";
+        << "Nombre del Servidor incorrecto o número de puerto incorrecto ( ERROR : -2147220973) "
+           "El servidor de correo 127.0.0.1, puerto %PORT%, no respondió: nada atiende en ese "
+           "puerto.";
     QTest::newRow("password refused")
         << "wrong password" << false
         << "Error en el nombre de usuario o en el password ( ERROR : -2147220975)";
@@ -46,8 +48,11 @@ void tst_ReportOutcome::lastAttemptIsRecorded() {
     QVERIFY(smtp.start());
     pointMailAt(smtp,
                 server == QLatin1String("wrong password") ? QStringLiteral("Mala-1") : QString());
-    if (server == QLatin1String("closed port"))
-        setMail(QStringLiteral("Port"), QString::number(unusedLoopbackPort()));
+    if (server == QLatin1String("closed port")) {
+        const QString port = QString::number(unusedLoopbackPort());
+        setMail(QStringLiteral("Port"), port);
+        message.replace(QStringLiteral("%PORT%"), port);
+    }
     writeHeader(home, QStringLiteral("Copia de Fotos"), QStringLiteral("Copia de Fotos"),
                 QStringLiteral("fotos@prueba.test"));
     // An older record is replaced.

@@ -364,7 +364,7 @@ void tst_CatchUp::helpAndWrongUsage() {
     QCOMPARE(cmd({QStringLiteral("--lista"), QStringLiteral("de más")}).code, 2);
     QCOMPARE(cmd({QStringLiteral("--nada")}).code, 2);
     const Result unknown = cmd({QStringLiteral("--ejecutar"), QStringLiteral("Nadie")});
-    QCOMPARE(unknown.code, 1);
+    QCOMPARE(unknown.code, 2);
     QVERIFY(unknown.err.contains("Nadie"));
 
     // Run now, exactly as "BackUp": recorded, its transcript written, 0 on success.
