@@ -210,7 +210,8 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context) {
         }
         copier.copyTree(srcDir.get(), st, source.folder, source.pattern, dstDir.get(), dstShown);
     }
-    // Here the copy is over and copier.landed() lists every file, checked as it landed.
+    // Here the copy is over and copier.landed() lists every file, checked before it took its
+    // name.
     const bool landed = destinationStillThere(destination, dstStat, context);
     if (context.output)
         context.output(XcopyResultLines::copied(copier.copied()));

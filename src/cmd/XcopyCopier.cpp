@@ -54,14 +54,26 @@ FileLanding::Options landingIn(int dirFd, bool own) {
     return options;
 }
 
-// Lands one file with the source's times; 0 or the errno of the step that failed. Read-only
-// is not carried over, as XCOPY without /K does not.
+// Lands one file with the source's times and checks it before it takes its name, so that a
+// copy that does not match its original never replaces the previous file of that name: it is
+// taken away, and `checked` names the mismatch. 0, or the errno of the step that failed.
+// Read-only is not carried over, as XCOPY without /K does not.
 int land(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
-         const FileLanding::Options& options, std::vector<char>& buffer) {
+         const FileLanding::Options& options, const CopyVerifier::Copied& names, bool content,
+         std::vector<char>& buffer, std::vector<char>& compared, CopyVerifier::Checked* checked) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    return FileLanding::copy(srcFd, st, dstDir, target, (st.st_mode & 0777) | S_IWUSR, times,
-                             options, buffer)
-        .error;
+    FileLanding landing(dstDir, target, options);
+    FileLanding::Failure failure = landing.begin((st.st_mode & 0777) | S_IWUSR);
+    if (!failure)
+        failure = landing.copyFrom(srcFd, st, buffer, FileLanding::Watch());
+    if (!failure)
+        failure = landing.settle(times);
+    if (failure)
+        return failure.error;
+    CopyVerifier::check(names, srcFd, dstDir, landing.written(), content, compared, checked);
+    if (!checked->mismatch.isEmpty())
+        return 0;
+    return landing.name().error;
 }
 
 } // namespace
@@ -350,10 +362,8 @@ void XcopyCopier::runJobs(std::vector<Job>& jobs) const {
                 job.error = ECANCELED; // "Detener": the files not yet begun stay uncopied
             else
                 job.error = land(in.fd.get(), in.st, job.dstDir->get(), job.target, job.landing,
-                                 own.buffer);
-            if (job.error == 0 && job.special == 0)
-                CopyVerifier::check({job.shown, job.dstShown}, in.fd.get(), job.dstDir->get(),
-                                    job.target, context_.verifyContent, own.compared, &job.checked);
+                                 {job.shown, job.dstShown}, context_.verifyContent, own.buffer,
+                                 own.compared, &job.checked);
         }
         return true;
     });
@@ -411,16 +421,16 @@ void XcopyCopier::landedOne(CopyVerifier::Checked&& checked) {
 bool XcopyCopier::copyOne(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
                           const QString& shown, const QString& dstShown) {
     std::vector<char> buffer;
+    CopyVerifier::Checked checked;
     const int error = ProgressReport::file(shown, st.st_size)
-                          ? land(srcFd, st, dstDir, target, landingIn(dstDir, false), buffer)
+                          ? land(srcFd, st, dstDir, target, landingIn(dstDir, false),
+                                 {shown, childShown(dstShown, target)}, context_.verifyContent,
+                                 buffer, buffer, &checked)
                           : ECANCELED;
     if (error != 0) {
         fail(shown, describeErrno(error));
         return false;
     }
-    CopyVerifier::Checked checked;
-    CopyVerifier::check({shown, childShown(dstShown, target)}, srcFd, dstDir, target,
-                        context_.verifyContent, buffer, &checked);
     landedOne(std::move(checked));
     return true;
 }
