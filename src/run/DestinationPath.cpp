@@ -51,7 +51,8 @@ QString followed(const QString& path) {
         }
         QString next = built + QLatin1Char('/') + part;
         struct stat st;
-        if (exists) {
+        // An exact name wins, as in the resolver, which is asked only when there is none.
+        if (exists && ::lstat(QFile::encodeName(next).constData(), &st) != 0) {
             next = PathResolver::resolve(next);
             exists = ::lstat(QFile::encodeName(next).constData(), &st) == 0;
         }

@@ -200,14 +200,14 @@ FileLanding::Failure FileLanding::finish(const struct timespec times[2]) {
 }
 
 FileLanding::Failure FileLanding::settle(const struct timespec times[2]) {
-    return given(attributes(times));
+    return cleanUpAfter(setAttributes(times));
 }
 
 FileLanding::Failure FileLanding::name() {
-    return given(rename());
+    return cleanUpAfter(takeName());
 }
 
-FileLanding::Failure FileLanding::given(Failure failure) {
+FileLanding::Failure FileLanding::cleanUpAfter(Failure failure) {
     if (failure && !temp_.isEmpty()) {
         ::unlinkat(dirFd_, temp_.constData(), 0);
         temp_.clear();
@@ -215,7 +215,7 @@ FileLanding::Failure FileLanding::given(Failure failure) {
     return failure;
 }
 
-FileLanding::Failure FileLanding::attributes(const struct timespec times[2]) {
+FileLanding::Failure FileLanding::setAttributes(const struct timespec times[2]) {
     const bool modeSet = modeAtCreate_ || ::fchmod(fd_, mode_) == 0;
     int error = errno;
     const bool timesSet = (modeSet || !options_.strictAttributes) && ::futimens(fd_, times) == 0;
@@ -230,7 +230,7 @@ FileLanding::Failure FileLanding::attributes(const struct timespec times[2]) {
     return {};
 }
 
-FileLanding::Failure FileLanding::rename() {
+FileLanding::Failure FileLanding::takeName() {
     if (!options_.own) {
         const bool named = options_.replace ? ::renameat(dirFd_, temp_.constData(), dirFd_,
                                                          target_.constData()) == 0

@@ -110,10 +110,10 @@ public:
 
 private:
     Failure fail(Failure::Step step, int error);
-    Failure attributes(const struct timespec times[2]);
-    Failure rename();
+    Failure setAttributes(const struct timespec times[2]);
+    Failure takeName();
     // Takes the temporary away after a failed step.
-    Failure given(Failure failure);
+    Failure cleanUpAfter(Failure failure);
 
     int dirFd_;
     QByteArray target_;
