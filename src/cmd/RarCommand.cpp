@@ -438,6 +438,35 @@ bool Archiver::addEntry(const QString& entry, const QString& currentDir) {
     return matched > 0;
 }
 
+bool isListName(const QString& arg) {
+    return arg.startsWith(QLatin1Char('@')) && arg.size() > 1;
+}
+
+bool looksLikeSwitch(const QString& arg) {
+    return arg.startsWith(QLatin1Char('-')) && arg.size() > 1;
+}
+
+// Where on the line an archive whose name starts with "-" stands, or -1. The generator
+// writes "RAR a -r NAME.RAR @LIST", and a definition saved before such names were refused
+// still has "-copia.RAR" there: read as a switch, it would leave the list to be taken for the
+// archive. A list is never the archive, so when the first word that is no switch is a list
+// (or there is none), the last word before it that names a ".rar" without a wildcard is the
+// archive: RAR's own switches never have that form, but for masks, which hold a wildcard.
+qsizetype dashedArchiveAt(const QStringList& args) {
+    qsizetype candidate = -1;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--"))
+            return -1;
+        if (!looksLikeSwitch(arg))
+            return isListName(arg) ? candidate : -1;
+        if (arg.endsWith(QLatin1String(".rar"), Qt::CaseInsensitive) &&
+            !CommandSupport::hasWildcard(arg))
+            candidate = i;
+    }
+    return candidate;
+}
+
 bool parseArguments(const QStringList& args, ScriptContext& context, Request* request) {
     if (args.isEmpty() || args.first().compare(QLatin1String("a"), Qt::CaseInsensitive) != 0) {
         context.error(rarError(QStringLiteral("orden no admitida: %1")
@@ -445,13 +474,14 @@ bool parseArguments(const QStringList& args, ScriptContext& context, Request* re
         return false;
     }
     bool switchesEnded = false;
+    const qsizetype dashedArchive = dashedArchiveAt(args);
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
         if (!switchesEnded && arg == QLatin1String("--")) {
             switchesEnded = true;
             continue;
         }
-        if (!switchesEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+        if (!switchesEnded && looksLikeSwitch(arg) && i != dashedArchive) {
             if (arg.compare(QLatin1String("-r"), Qt::CaseInsensitive) == 0)
                 request->recurse = true;
             else if (context.output)
@@ -469,10 +499,6 @@ bool parseArguments(const QStringList& args, ScriptContext& context, Request* re
         return false;
     }
     return true;
-}
-
-bool isListName(const QString& arg) {
-    return arg.startsWith(QLatin1Char('@')) && arg.size() > 1;
 }
 
 // The names in the list file of an "@LIST" argument, blank lines left out; false, with the
@@ -511,9 +537,12 @@ bool runRealRar(const QString& rar, const QStringList& args, ScriptContext& cont
     QStringList converted;
     std::vector<std::unique_ptr<QTemporaryFile>> lists;
     bool listSwitch = false;
-    for (const QString& arg : args) {
+    // Resolved, an archive named "-copia.RAR" reaches rar as a path, not as a switch.
+    const qsizetype dashedArchive = dashedArchiveAt(args);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
         if (!isListName(arg)) {
-            const bool isName = !arg.startsWith(QLatin1Char('-')) && &arg != &args.first();
+            const bool isName = (!arg.startsWith(QLatin1Char('-')) || i == dashedArchive) && i > 0;
             converted << (isName ? CommandSupport::resolveArgument(arg, context) : arg);
             continue;
         }

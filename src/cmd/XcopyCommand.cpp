@@ -211,7 +211,8 @@ bool xcopyCommand(const QStringList& args, ScriptContext& context) {
         }
         copier.copyTree(srcDir.get(), st, source.folder, source.pattern, dstDir.get(), dstShown);
     }
-    // Here the copy is over and copier.landed() lists every file, checked as it landed.
+    // Here the copy is over and copier.landed() lists every file, checked before it took its
+    // name.
     if (copier.stopped() > 0)
         context.error(OperatorStop::line(copier.copied(), copier.stopped()));
     const bool landed = destinationStillThere(destination, dstStat, context);

@@ -76,13 +76,27 @@ FileLanding::Options landingIn(int dirFd, bool own) {
     return options;
 }
 
-// Lands one file with the source's times; what failed, if anything. Read-only is not
-// carried over, as XCOPY without /K does not.
+// Lands one file with the source's times and checks it before it takes its name, so that a
+// copy that does not match its original never replaces the previous file of that name: it is
+// taken away, and `checked` names the mismatch. What failed, if anything.
+// Read-only is not carried over, as XCOPY without /K does not.
 FileLanding::Failure land(int srcFd, const struct stat& st, int dstDir, const QByteArray& target,
-                          const FileLanding::Options& options, std::vector<char>& buffer) {
+                          const FileLanding::Options& options, const CopyVerifier::Copied& names,
+                          bool content, std::vector<char>& buffer, std::vector<char>& compared,
+                          CopyVerifier::Checked* checked) {
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    return FileLanding::copy(srcFd, st, dstDir, target, (st.st_mode & 0777) | S_IWUSR, times,
-                             options, buffer);
+    FileLanding landing(dstDir, target, options);
+    FileLanding::Failure failure = landing.begin((st.st_mode & 0777) | S_IWUSR);
+    if (!failure)
+        failure = landing.copyFrom(srcFd, st, buffer, FileLanding::Watch());
+    if (!failure)
+        failure = landing.settle(times);
+    if (failure)
+        return failure;
+    CopyVerifier::check(names, srcFd, dstDir, landing.written(), content, compared, checked);
+    if (!checked->mismatch.isEmpty())
+        return {};
+    return landing.name();
 }
 
 } // namespace
@@ -375,13 +389,11 @@ void XcopyCopier::runJobs(std::vector<Job>& jobs) const {
                 job.stopped = true; // "Detener": the files not yet begun stay uncopied
             else if (const FileLanding::Failure failure =
                          land(in.fd.get(), in.st, job.dstDir->get(), job.target, job.landing,
-                              own.buffer)) {
+                              {job.shown, job.dstShown}, context_.verifyContent, own.buffer,
+                              own.compared, &job.checked)) {
                 job.error = failure.error;
                 job.refused = atDestination(failure.step);
             }
-            if (job.error == 0 && job.special == 0 && !job.stopped)
-                CopyVerifier::check({job.shown, job.dstShown}, in.fd.get(), job.dstDir->get(),
-                                    job.target, context_.verifyContent, own.compared, &job.checked);
         }
         return true;
     });
@@ -450,8 +462,11 @@ bool XcopyCopier::copyOne(int srcFd, const struct stat& st, int dstDir, const QB
         ++stopped_;
         return false;
     }
+    CopyVerifier::Checked checked;
     if (const FileLanding::Failure failure =
-            land(srcFd, st, dstDir, target, landingIn(dstDir, false), buffer)) {
+            land(srcFd, st, dstDir, target, landingIn(dstDir, false),
+                 {shown, childShown(dstShown, target)}, context_.verifyContent, buffer, buffer,
+                 &checked)) {
         if (atDestination(failure.step)) {
             ++failures_;
             context_.error(refusedText(target, dstShown, describeErrno(failure.error)));
@@ -460,9 +475,6 @@ bool XcopyCopier::copyOne(int srcFd, const struct stat& st, int dstDir, const QB
         }
         return false;
     }
-    CopyVerifier::Checked checked;
-    CopyVerifier::check({shown, childShown(dstShown, target)}, srcFd, dstDir, target,
-                        context_.verifyContent, buffer, &checked);
     landedOne(std::move(checked));
     return true;
 }

@@ -2,6 +2,7 @@
 #include "run/DestinationCheck.h"
 
 #include "platform/MountTable.h"
+#include "run/DestinationPath.h"
 #include "util/PathResolver.h"
 
 #include <QDir>
@@ -17,8 +18,16 @@ QString absoluteClean(const QString& destino) {
     return QDir::cleanPath(QDir(QDir::rootPath()).absoluteFilePath(PathResolver::native(destino)));
 }
 
+// Where the destination's files would land: a link to a folder of an unplugged disk leads
+// to the bare folder the disk is mounted on, and is judged as that folder.
+QString followedPath(const QString& destino) {
+    return DestinationPath::followed(absoluteClean(destino));
+}
+
 // The mount folder a path lies in, or an empty text: the deepest of the conventional ones
-// (the child of a mount parent on the way to the path) and those of the system's table.
+// (the child of a mount parent on the way to the path) and those of the system's table. The
+// path has its links followed, so the places are followed too: a table naming
+// /home/u/disco where /home is a link still names the folder the path leads to.
 QString mountFolderOf(const QString& path, const Places& places) {
     QString folder;
     const auto consider = [&](const QString& candidate) {
@@ -26,14 +35,14 @@ QString mountFolderOf(const QString& path, const Places& places) {
             folder = candidate;
     };
     for (const QString& parent : places.mountParents) {
-        const QString clean = QDir::cleanPath(parent);
+        const QString clean = DestinationPath::followed(QDir::cleanPath(parent));
         if (!MountTable::within(path, clean) || path == clean)
             continue;
         const qsizetype end = path.indexOf(QLatin1Char('/'), clean.size() + 1);
         consider(end < 0 ? path : path.left(end));
     }
     for (const QString& point : MountTable::fstabPoints(places.fstab))
-        consider(point);
+        consider(DestinationPath::followed(point));
     return folder;
 }
 
@@ -62,9 +71,8 @@ Places systemPlaces() {
 
 FileSystem fileSystemOf(const QString& folder, const Places& places) {
     FileSystem fs;
-    QString path = absoluteClean(folder);
-    // Matched without regard to case, as every open is.
-    path = QDir::cleanPath(PathResolver::resolve(path));
+    // Matched without regard to case, as every open is, and through its links.
+    QString path = followedPath(folder);
     while (!QFileInfo(path).isDir() && path != QLatin1String("/"))
         path = QFileInfo(path).path();
     fs.nearest = path;
@@ -79,7 +87,7 @@ FileSystem fileSystemOf(const QString& folder, const Places& places) {
 QString refusal(const QString& destino, const LastGoodRun& last, const Places& places) {
     if (destino.trimmed().isEmpty())
         return {};
-    const QString path = absoluteClean(destino);
+    const QString path = followedPath(destino);
     const FileSystem fs = fileSystemOf(destino, places);
     const QString shown = QDir::toNativeSeparators(destino);
     const QString folder = mountFolderOf(path, places);
@@ -88,7 +96,7 @@ QString refusal(const QString& destino, const LastGoodRun& last, const Places& p
         return QStringLiteral("El destino %1 no está montado: no hay ningún disco montado en %2, "
                               "y la copia llenaría el disco del sistema. No se ha escrito nada.")
             .arg(shown, folder);
-    const bool missing = fs.nearest != QDir::cleanPath(PathResolver::resolve(path));
+    const bool missing = fs.nearest != path;
     if (missing && !last.mountPoint.isEmpty() && last.destino == destino &&
         (fs.mountPoint != last.mountPoint || fs.device != last.device))
         return QStringLiteral("El destino %1 no está montado: no existe, y la carpeta %2 que lo "

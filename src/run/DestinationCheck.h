@@ -12,8 +12,10 @@
 //    mount point of the system's table) with nothing mounted on that folder now;
 //  - a missing destination whose nearest existing parent is on another file system than the
 //    one the last good run wrote to.
-// A destination that exists, or that is missing on the expected file system, is used (XCOPY
-// creates it) as always.
+// Both are judged where the destination really lies, through every symbolic link on its way
+// (DestinationPath): a link to a folder of a disk that is not plugged in is refused like that
+// folder. A destination that exists, or that is missing on the expected file system, is used
+// (XCOPY creates it) as always.
 namespace DestinationCheck {
 
 // Where the system keeps its mount folders; tests name folders of their own.
@@ -27,9 +29,10 @@ struct Places {
 Places systemPlaces();
 void usePlacesForTests(const Places* places);
 
-// The file system of a folder that may not exist yet: that of its nearest existing parent.
+// The file system of a folder that may not exist yet: that of its nearest existing parent,
+// its links followed.
 struct FileSystem {
-    QString nearest; // the nearest existing folder, the path itself when it exists
+    QString nearest; // the nearest existing folder, the (followed) path itself when it exists
     QString mountPoint;
     QString device;
 };

@@ -193,7 +193,21 @@ FileLanding::Failure FileLanding::copyFrom(int in, const struct stat& st, std::v
 // The file takes its name in one rename: a failed landing never leaves a half file, nor
 // destroys the previous file of that name. Once this fails, the temporary is taken away.
 FileLanding::Failure FileLanding::finish(const struct timespec times[2]) {
-    const Failure failure = name(times);
+    Failure failure = settle(times);
+    if (!failure)
+        failure = name();
+    return failure;
+}
+
+FileLanding::Failure FileLanding::settle(const struct timespec times[2]) {
+    return cleanUpAfter(setAttributes(times));
+}
+
+FileLanding::Failure FileLanding::name() {
+    return cleanUpAfter(takeName());
+}
+
+FileLanding::Failure FileLanding::cleanUpAfter(Failure failure) {
     if (failure && !temp_.isEmpty()) {
         ::unlinkat(dirFd_, temp_.constData(), 0);
         temp_.clear();
@@ -201,7 +215,7 @@ FileLanding::Failure FileLanding::finish(const struct timespec times[2]) {
     return failure;
 }
 
-FileLanding::Failure FileLanding::name(const struct timespec times[2]) {
+FileLanding::Failure FileLanding::setAttributes(const struct timespec times[2]) {
     const bool modeSet = modeAtCreate_ || ::fchmod(fd_, mode_) == 0;
     int error = errno;
     const bool timesSet = (modeSet || !options_.strictAttributes) && ::futimens(fd_, times) == 0;
@@ -213,6 +227,10 @@ FileLanding::Failure FileLanding::name(const struct timespec times[2]) {
         return fail(Failure::Write, error);
     if (!closed)
         return fail(Failure::Write, errno);
+    return {};
+}
+
+FileLanding::Failure FileLanding::takeName() {
     if (!options_.own) {
         const bool named = options_.replace ? ::renameat(dirFd_, temp_.constData(), dirFd_,
                                                          target_.constData()) == 0

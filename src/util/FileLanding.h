@@ -76,6 +76,17 @@ public:
     // comes of it, the landing is over: on a failure its temporary is gone.
     Failure finish(const struct timespec times[2]);
 
+    // finish() in two steps, for a writer that checks the file before it takes its name:
+    // settle() sets the mode and times and closes the file, which then lies whole under
+    // written(); name() gives it its name. A landing given up after settle() (destroyed
+    // without name()) takes its temporary away and leaves a previous file of the target's
+    // name as it was. On a failure of either step the temporary is gone.
+    Failure settle(const struct timespec times[2]);
+    Failure name();
+    // The name the bytes lie under in the folder now: the temporary (the target itself in an
+    // own folder); empty once named or given up.
+    const QByteArray& written() const { return temp_; }
+
     // The whole landing of the open file `source` (`st` its fstat) with `mode` and `times`.
     static Failure copy(int source, const struct stat& st, int dirFd, const QByteArray& target,
                         mode_t mode, const struct timespec times[2], const Options& options,
@@ -99,7 +110,10 @@ public:
 
 private:
     Failure fail(Failure::Step step, int error);
-    Failure name(const struct timespec times[2]);
+    Failure setAttributes(const struct timespec times[2]);
+    Failure takeName();
+    // Takes the temporary away after a failed step.
+    Failure cleanUpAfter(Failure failure);
 
     int dirFd_;
     QByteArray target_;

@@ -127,6 +127,51 @@ private slots:
         QVERIFY(!QFileInfo::exists(home.file(QStringLiteral("Datos/copia.rar"))));
     }
 
+    // An archive named "-copia.RAR" (a definition saved before such names were refused) is
+    // the archive when a list follows it; a switch before a plain archive name stays a switch.
+    void anArchiveNamedWithADash_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("archive"); // made in Datos
+        QTest::addColumn<QStringList>("warnings");
+        const QString list = QStringLiteral("@FUENTES_COPIA.LST");
+        QTest::newRow("as the generator writes it")
+            << QStringList{QStringLiteral("a"), QStringLiteral("-r"), QStringLiteral("-copia.RAR"),
+                           list}
+            << QStringLiteral("-copia.RAR") << QStringList();
+        QTest::newRow("a mask is a switch")
+            << QStringList{QStringLiteral("a"), QStringLiteral("-r"), QStringLiteral("-x*.rar"),
+                           QStringLiteral("copia.rar"), list}
+            << QStringLiteral("copia.rar")
+            << QStringList{QStringLiteral("RAR: aviso: opción no admitida, se omite: -x*.rar")};
+        QTest::newRow("before a plain archive name, a switch")
+            << QStringList{QStringLiteral("a"), QStringLiteral("-r"), QStringLiteral("-vieja.rar"),
+                           QStringLiteral("copia.rar"), list}
+            << QStringLiteral("copia.rar")
+            << QStringList{QStringLiteral("RAR: aviso: opción no admitida, se omite: -vieja.rar")};
+    }
+
+    void anArchiveNamedWithADash() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, archive);
+        QFETCH(QStringList, warnings);
+        TestHome home;
+        const QString src = makeSource(home);
+        writeList(home, {src + QStringLiteral("\\*.*")});
+        CommandRun run(home.datos());
+        QVERIFY2(rarCommand(args, run.context), qPrintable(run.errors.join(QLatin1Char('\n'))));
+        QCOMPARE(run.errors, QStringList());
+        QStringList told;
+        for (const QString& line : std::as_const(run.output))
+            if (line.contains(QLatin1String("aviso")))
+                told << line;
+        QCOMPARE(told, warnings);
+        QCOMPARE(QDir(home.datos()).entryList(QDir::Files),
+                 (QStringList{archive, QStringLiteral("fuentes_copia.lst")}));
+        const auto extracted = extract(home, home.file(QStringLiteral("Datos/")) + archive);
+        QCOMPARE(extracted.value(withoutRoot(src) + QStringLiteral("/carta.txt")).bytes,
+                 QByteArray("carta"));
+    }
+
     void failuresLeaveNoArchive_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("error");
@@ -156,7 +201,15 @@ private slots:
         QCOMPARE(QDir(home.datos()).entryList(QDir::Files), QStringList{});
     }
 
+    void aRealRarOnThePathDoesTheWork_data() {
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("plain name") << QStringLiteral("X.RAR");
+        // Handed over as a path: rar itself would take "-copia.RAR" for a switch.
+        QTest::newRow("name starting with a dash") << QStringLiteral("-copia.RAR");
+    }
+
     void aRealRarOnThePathDoesTheWork() {
+        QFETCH(QString, archive);
         TestHome home;
         const QString bin = home.file(QStringLiteral("bin"));
         // Records its folder and arguments, then the list it was given.
@@ -170,14 +223,14 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin) + ':' + path);
         CommandRun run(home.datos());
-        const bool ok = rarCommand({QStringLiteral("a"), QStringLiteral("-r"),
-                                    QStringLiteral("X.RAR"), QStringLiteral("@FUENTES_COPIA.LST")},
+        const bool ok = rarCommand({QStringLiteral("a"), QStringLiteral("-r"), archive,
+                                    QStringLiteral("@FUENTES_COPIA.LST")},
                                    run.context);
         qputenv("PATH", path);
         QVERIFY(ok);
         QCOMPARE(QString::fromUtf8(home.read(QStringLiteral("Datos/llamada.txt"))),
-                 home.datos() + QStringLiteral("|a -scfl -r ") + home.datos() +
-                     QStringLiteral("/X.RAR\nMis Documentos/*.*\naño.txt\n"));
+                 home.datos() + QStringLiteral("|a -scfl -r ") + home.datos() + QLatin1Char('/') +
+                     archive + QStringLiteral("\nMis Documentos/*.*\naño.txt\n"));
         QCOMPARE(run.output, QStringList{QStringLiteral("RAR 7.00")});
     }
 };

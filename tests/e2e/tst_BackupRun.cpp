@@ -175,6 +175,10 @@ void tst_BackupRun::archives_data() {
     QTest::newRow("RN") << "RN"
                         << "copia de hoy"
                         << "copia_de_hoy.RAR";
+    // Saved before the editor refused such names: its script still runs, and names the file.
+    QTest::newRow("RN named with a leading dash") << "RN"
+                                                  << "-copia"
+                                                  << "-copia.RAR";
 }
 
 void tst_BackupRun::archives() {

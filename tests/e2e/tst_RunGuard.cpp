@@ -1,6 +1,6 @@
-// Runs refused before they write anything: a destination disk that is not mounted, sources
-// that vanished or emptied. Real tmpfs mounts, real runs (Copiar, then EjecutarBck starting
-// tarvex-cmd), a real FTP server.
+// Runs refused before they write anything: a destination disk that is not mounted (reached
+// directly or through a symbolic link), sources that vanished or emptied. Real tmpfs mounts, real
+// runs (Copiar, then EjecutarBck starting tarvex-cmd), a real FTP server.
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/LastGoodRun.h"
 #include "platform/CrontabGuard.h"
@@ -92,12 +92,20 @@ void tst_RunGuard::destinations_data() {
     QTest::addColumn<bool>("ranBefore"); // a good run wrote to the disk first
     QTest::addColumn<bool>("unplugged");
     QTest::addColumn<QString>("refusal"); // empty: the run is made
-    QTest::newRow("present destination") << true << true << false << QString();
-    QTest::newRow("mount folder with no disk")
-        << true << false << true
-        << QStringLiteral("no está montado: no hay ningún disco montado en %M");
+    // The destination is reached through a symbolic link: to the disk's folder, or to the
+    // backups' folder on the disk.
+    QTest::addColumn<QString>("link");
+    const QString noDisk = QStringLiteral("no está montado: no hay ningún disco montado en %M");
+    QTest::newRow("present destination") << true << true << false << QString() << QString();
+    QTest::newRow("mount folder with no disk") << true << false << true << noDisk << QString();
     QTest::newRow("missing destination on another file system")
-        << false << true << true << QStringLiteral("está en otro sistema de archivos");
+        << false << true << true << QStringLiteral("está en otro sistema de archivos") << QString();
+    QTest::newRow("link to a present disk")
+        << true << true << false << QString() << QStringLiteral("to the disk");
+    QTest::newRow("link to a mount folder with no disk")
+        << true << false << true << noDisk << QStringLiteral("to the disk");
+    QTest::newRow("link to a folder of a disk not plugged in")
+        << true << false << true << noDisk << QStringLiteral("to the backups");
 }
 
 void tst_RunGuard::destinations() {
@@ -105,6 +113,7 @@ void tst_RunGuard::destinations() {
     QFETCH(bool, ranBefore);
     QFETCH(bool, unplugged);
     QFETCH(QString, refusal);
+    QFETCH(QString, link);
     SmallTmpfs disk(4 << 20);
     if (!disk.mounted())
         QSKIP(qPrintable(disk.whyNot()));
@@ -119,8 +128,17 @@ void tst_RunGuard::destinations() {
     writeFile(work.filePath(QStringLiteral("origen/a.txt")), "alfa");
 
     const QString name = QStringLiteral("Disco ") + QString::fromLatin1(QTest::currentDataTag());
+    QString destino = mountFolder + QStringLiteral("/copias/");
+    if (link == QLatin1String("to the disk")) {
+        QVERIFY(QFile::link(mountFolder, work.filePath(QStringLiteral("disco"))));
+        destino = work.filePath(QStringLiteral("disco/copias/"));
+    } else if (!link.isEmpty()) {
+        QVERIFY(QDir().mkpath(destino));
+        QVERIFY(QFile::link(destino, work.filePath(QStringLiteral("copias"))));
+        destino = work.filePath(QStringLiteral("copias/"));
+    }
     const Fields fields{{QStringLiteral("TipoCopia"), QStringLiteral("CR")},
-                        {QStringLiteral("Destino"), mountFolder + QStringLiteral("/copias/")}};
+                        {QStringLiteral("Destino"), destino}};
     const QStringList selection{work.filePath(QStringLiteral("origen/*.*"))};
     if (ranBefore)
         QCOMPARE(backup(name, fields, selection), QStringLiteral("CORRECTO. 1 Archivos."));

@@ -290,6 +290,10 @@ void tst_FrmBckNewSaving::refusals_data() {
     QTest::newRow("a key inside a value")
         << QStringLiteral("ok") << QStringLiteral("EjecutarAntes")
         << QStringLiteral("prog DRIVE:SI") << QStringLiteral("EJECUTAANTES:");
+    // On the RAR line it would be read as a switch.
+    QTest::newRow("archive name starting with a dash")
+        << QStringLiteral("ok") << QStringLiteral("ZIP_NOMBRE") << QStringLiteral("-copia")
+        << QStringLiteral("El nombre de archivo «-copia» no es válido: no puede empezar por «-»");
     QTest::newRow("same file stem as another definition")
         << QStringLiteral("mi copia") << none << none << QStringLiteral("«mi_copia»");
 }
@@ -315,6 +319,8 @@ void tst_FrmBckNewSaving::refusals() {
     // The editor stays open with what was typed; nothing is written.
     QVERIFY(e.isVisible());
     QCOMPARE(EditorDriver::field(&e, "NOMBRE")->text(), name);
+    if (!field.isEmpty())
+        QCOMPARE(EditorDriver::field(&e, field.toLatin1().constData())->text(), value);
     QVERIFY(!e.guardado());
     const QStringList files = QDir(home_.datos()).entryList(QDir::Files);
     QCOMPARE(files, texts({"mi_copia_CAB.txt"}));

@@ -8,4 +8,5 @@ endif()
 # Starts tarvex-cmd as cron does.
 tarvex_add_test(tst_ScheduledRunLog SOURCES ${TEST_DIR}/tst_ScheduledRunLog.cpp LIBS tarvex_core)
 add_dependencies(tst_ScheduledRunLog tarvex-cmd)
+tarvex_add_test(tst_DestinationPath SOURCES ${TEST_DIR}/tst_DestinationPath.cpp LIBS tarvex_core)
 tarvex_add_test(tst_SelectionSize SOURCES ${TEST_DIR}/tst_SelectionSize.cpp LIBS tarvex_core)

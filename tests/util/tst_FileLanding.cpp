@@ -195,6 +195,9 @@ void tst_FileLanding::anUnfinishedLandingTakesItsTemporaryAway_data() {
         << QStringLiteral("stopped") << int(FileLanding::Failure::Stopped);
     QTest::newRow("source that cannot be read")
         << QStringLiteral("unreadable") << int(FileLanding::Failure::Read);
+    // Whole and settled, then found wrong by a check before it takes its name.
+    QTest::newRow("settled, never named")
+        << QStringLiteral("settled") << int(FileLanding::Failure::None);
 }
 
 void tst_FileLanding::anUnfinishedLandingTakesItsTemporaryAway() {
@@ -222,8 +225,16 @@ void tst_FileLanding::anUnfinishedLandingTakesItsTemporaryAway() {
             failure = landing.copyFrom(source, st, buffer, {&stop, nullptr});
         else if (how == QLatin1String("unreadable"))
             failure = landing.copyFrom(source, st, buffer, {});
-        else
+        else if (how == QLatin1String("settled")) {
+            QVERIFY(!landing.write("nuevo", 5));
+            const struct timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
+            failure = landing.settle(times);
+            // Whole under its temporary name, where a check can read it.
+            QCOMPARE(contents(folder.path(QFile::decodeName(landing.written()))),
+                     QByteArray("nuevo"));
+        } else {
             QVERIFY(!landing.write("a medias", 8));
+        }
         QCOMPARE(int(failure.step), step);
     }
     ::close(source);
