@@ -211,7 +211,8 @@ void tst_DatedRuns::ownRunAlwaysStays() {
     QFETCH(bool, byHand);
     const QString name = QStringLiteral("Una");
     auto forgetIt = qScopeGuard([&] { forget(name); });
-    const QString dest = home_.file(QStringLiteral("una %1/").arg(QTest::currentDataTag()));
+    const QString dest =
+        home_.file(QStringLiteral("una %1/").arg(QString::fromUtf8(QTest::currentDataTag())));
     QVERIFY(QDir().mkpath(dest));
     const QString suffix = type == QLatin1String("RA") ? QStringLiteral(".RAR") : QString();
     const QDate today = QDate::currentDate();
@@ -267,9 +268,9 @@ void tst_DatedRuns::anotherDefinitionsArchiveStays() {
         QVERIFY2(
             run(QStringLiteral("ventana"), QStringLiteral("Rd"), today.addDays(later), &output),
             output.constData());
-    QCOMPARE(entriesOf(dest), (QStringList{QStringLiteral("Rd_BCK_") + ddmmyyyy(today.addDays(2)) +
-                                               QStringLiteral(".RAR"),
-                                           QStringLiteral("Rd_BCK_01012020.RAR")}));
+    QCOMPARE(entriesOf(dest), (QStringList{QStringLiteral("Rd_BCK_01012020.RAR"),
+                                           QStringLiteral("Rd_BCK_") + ddmmyyyy(today.addDays(2)) +
+                                               QStringLiteral(".RAR")}));
 }
 
 // A header that cannot be read at run time fails the run, with the reason, rather than
