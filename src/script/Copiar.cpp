@@ -383,10 +383,6 @@ void Copiar(const QString& Cual) {
 
 RunScript prepareRunScript(const QString& Cual) {
     RunScript out;
-    if (const QString problem = CatalogueValue::nameProblem(Cual); !problem.isEmpty()) {
-        out.problem = problem;
-        return out;
-    }
     const DefinitionFiles files(Cual);
     ScriptValues v;
     try {
@@ -398,6 +394,11 @@ RunScript prepareRunScript(const QString& Cual) {
     out.at = v.generado;
     if (!namesDatedBackup(files))
         return out;
+    // A name a save refuses gets no new script either.
+    if (const QString problem = CatalogueValue::nameProblem(Cual); !problem.isEmpty()) {
+        out.problem = problem;
+        return out;
+    }
     Generation generation(Cual, Generation::Mode::Run);
     generation.run();
     out.problem = generation.problem();

@@ -13,6 +13,9 @@
 // operador"): Retry repeats the step, Ignore goes on with the next one, Abort leaves the files
 // not yet written as they were.
 //
+// The dated folder or automatic archive the new script writes is noted in the definition's
+// BackupRecord.
+//
 // A task script that runs but does not register the tasks (a time or day the scheduler
 // refuses, a crontab it cannot write) is told to the operator at once with the reasons it
 // printed; the run log then says "Error al Generar" and the reasons are kept
