@@ -41,6 +41,7 @@ void classify(const BackupSite& site, const Found& f, const QString& location, b
     b.location = location;
     b.remote = remote;
     b.size = f.size;
+    b.modified = f.modified;
     if (site.tipo == QLatin1String("CD") && f.folder) {
         const QDate date = BackupNames::datedDate(site.stem, f.name, false);
         if (!date.isValid())

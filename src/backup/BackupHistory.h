@@ -12,6 +12,7 @@ struct Backup {
     enum class Kind { Plain, Dated, AutoRar, NamedRar };
     Kind kind = Kind::Plain;
     QDateTime date;
+    QDateTime modified; // when the folder or archive was last written, where the listing tells
     qint64 size = 0;
     int files = -1;   // -1 while unknown: an archive on an FTP server is not fetched to count
     QString name;     // the dated folder or archive name; the destination for a plain copy

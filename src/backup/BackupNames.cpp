@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String kMark("_BCK_");
@@ -34,6 +36,24 @@ QDate datedDate(const QString& stem, const QString& name, bool archive) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return {};
     return QDate::fromString(digits, QStringLiteral("ddMMyyyy"));
+}
+
+bool mentionsDated(const QString& stem, const QString& text) {
+    const QString head = stem + kMark;
+    for (qsizetype at = text.indexOf(head, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(head, at + 1, Qt::CaseInsensitive)) {
+        const QStringView digits = QStringView(text).mid(at + head.size(), 8);
+        if (digits.size() == 8 && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            }))
+            return true;
+    }
+    return false;
+}
+
+bool canBeDated(const QString& name) {
+    const qsizetype mark = name.lastIndexOf(kMark, -1, Qt::CaseInsensitive);
+    return mark > 0 && datedDate(name.left(mark), name, false).isValid();
 }
 
 QString given(const QString& stem, const QString& zipName) {

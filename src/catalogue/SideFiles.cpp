@@ -31,6 +31,9 @@ constexpr QLatin1String kNone;
 // log. The lock is not found through the resolver, so its name is the same whatever the
 // letter case the definition was named with.
 //
+// The record of the backups a definition's runs wrote stays with it: a copy has written none,
+// and taking the source's backups for the copy's own would let the copy remove them.
+//
 // The default of a one-line setting is the line a definition without the file is taken to
 // hold; a value that reads back as it is kept as no file.
 //
@@ -47,13 +50,14 @@ constinit const Row noticeStamp  {"_Aviso.txt"_L1,       ByName,      Line,     
 constinit const Row reportOutcome{"_Informe.txt"_L1,     ByName,      Record,   kNone,   Never, kKept};
 constinit const Row transcript   {"_Salida.txt"_L1,      ByName,      Output,   kNone,   Never, kKept};
 constinit const Row runLock      {"_ejecutando.lock"_L1, ByLowerName, Lock,     kNone,   Never, kKept};
+constinit const Row backupRecord {"_Copias.txt"_L1,      ByName,      Lines,    kNone,   Never, kRemoved};
 // clang-format on
 
 namespace {
 
 constexpr const Row* kRows[] = {&ftpCommands,   &retention,   &catchUp, &verifyContent,
                                 &lastGoodRun,   &taskFailure, &waiting, &noticeStamp,
-                                &reportOutcome, &transcript,  &runLock};
+                                &reportOutcome, &transcript,  &runLock, &backupRecord};
 
 } // namespace
 

@@ -23,6 +23,7 @@ extern const DefinitionSideFile noticeStamp;   // the day a week without success
 extern const DefinitionSideFile reportOutcome; // how the last e-mail report went (ReportFile)
 extern const DefinitionSideFile transcript;    // what the last run printed
 extern const DefinitionSideFile runLock;       // held while the definition runs
+extern const DefinitionSideFile backupRecord;  // the backups its runs wrote (BackupRecord)
 
 // Every row, in the order the copy takes them.
 std::span<const DefinitionSideFile* const> all();

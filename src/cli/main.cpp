@@ -6,6 +6,7 @@
 #include "cli/Verbs.h"
 #include "cmd/CommandInterpreter.h"
 #include "platform/CronScheduler.h"
+#include "util/Clock.h"
 #include "util/CoreDumps.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("REDUZOvadude"));
     QCoreApplication::setApplicationName(QStringLiteral("REDUZOvadude"));
+    Clock::installFromEnvironment();
 
     QStringList args = QCoreApplication::arguments().mid(1);
     // A cron line too long for the variables of its session names the file that holds them.

@@ -6,6 +6,7 @@
 #include "run/RunGuard.h"
 #include "run/SavedFileCount.h"
 #include "run/ScriptCarrier.h"
+#include "script/Copiar.h"
 #include "util/LineFile.h"
 #include "util/PathResolver.h"
 
@@ -58,6 +59,19 @@ bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QStr
         return logFailure(progress, files);
     }
 
+    // The dated folder and the automatic archive carry the date of this run: a script that
+    // names one is written afresh now. One that cannot be is not run in its stead: it names
+    // another day's backup, and without its header nothing tells what the script should be.
+    const RunScript fresh = prepareRunScript(Cual);
+    if (!fresh.problem.isEmpty()) {
+        const QString reason =
+            QStringLiteral("La copia \"%1\" no se hizo: no se pudo preparar su guion para esta "
+                           "ejecución (%2).\n")
+                .arg(Cual, fresh.problem);
+        keepTranscript(files, reason.toUtf8(), output);
+        return logFailure(progress, files);
+    }
+
     int symbol = -1; // no symbol on the first pass
     const ScriptOutcome outcome = runInInterpreterProcess(
         PathResolver::resolve(files.script()),
@@ -92,7 +106,7 @@ bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QStr
     RunGuard::recordGoodRun(files, Destino, before,
                             outcome.skippedEntries ? RunGuard::skippedIn(outcome.transcript)
                                                    : QStringList());
-    Retention::afterRun(Cual, outcome.succeeded);
+    Retention::afterRun(Cual, outcome.succeeded, {fresh.backup, fresh.at});
     progress.showRunText(QStringLiteral("COPIA DE SEGURIDAD DE [") + Cual +
                          QStringLiteral("] REALIZADA CORRECTAMENTE."));
     progress.setRunValue(100);

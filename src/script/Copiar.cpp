@@ -1,6 +1,7 @@
 #include "script/Copiar.h"
 
 #include "backup/BackupNames.h"
+#include "catalogue/BackupRecord.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/CatalogueValue.h"
 #include "catalogue/Definicion.h"
@@ -41,6 +42,36 @@ QString readFailure(const QString& path, const CatalogueError& failure) {
     return QStringLiteral("%1: %2").arg(failure.description(), shown(path));
 }
 
+// The name at the destination of the backup each run makes anew: the dated folder, or the
+// automatic archive; empty for the kinds that write over one backup.
+QString backupOf(const ScriptValues& v) {
+    if (v.tipoCopia == QLatin1String("CD"))
+        return v.carpetaFechada;
+    if (v.tipoCopia == QLatin1String("RA"))
+        return v.archivo + QStringLiteral(".RAR");
+    return {};
+}
+
+// The bytes of a generated file as it lies in Datos; none for anything but a plain file (a
+// pipe would wait for a writer).
+QByteArray generatedBytes(const QString& path) {
+    const QString resolved = PathResolver::resolve(path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(resolved).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    QFile file(resolved);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether the script in Datos, or its FTP command file, names a dated folder or automatic
+// archive of the definition: only such a script changes with the day it runs on.
+bool namesDatedBackup(const DefinitionFiles& files) {
+    for (const QString& path : {files.script(), files.ftpCommands()})
+        if (BackupNames::mentionsDated(files.stem(), Ansi::decode(generatedBytes(path))))
+            return true;
+    return false;
+}
+
 bool removeIfPresent(const QString& path, QString* error) {
     if (!ExisteArchivo(path))
         return true;
@@ -60,22 +91,22 @@ bool makeFolder(const QString& path, QString* error) {
     return false;
 }
 
-// Replaces a generated file in one piece: cron may start the script at any moment, and a
-// generation cut short must leave the previous file whole, never part of a new one.
-bool writeWhole(const QString& path, const LineFile::Writer& lines) {
-    const QByteArray bytes = lines.bytes();
-    // The writer's reason names the file and the cause in a whole sentence.
-    return runStep([&](QString* error) { return LineFile::saveWhole(path, bytes, error); }) !=
-           StepOutcome::Aborted;
-}
-
 class Generation {
 public:
-    explicit Generation(const QString& nombre) : files_(nombre) {}
+    // A save asks the operator about each step that fails and registers the tasks; a run asks
+    // nobody, stops at the first failure and leaves the tasks alone.
+    enum class Mode { Save, Run };
+
+    Generation(const QString& nombre, Mode mode) : files_(nombre), mode_(mode) {}
 
     void run();
+    // Why a run's generation stopped; empty when every file was written.
+    const QString& problem() const { return problem_; }
+    const ScriptValues& values() const { return v_; }
 
 private:
+    StepOutcome step(const std::function<bool(QString* error)>& work);
+    bool writeWhole(const QString& path, const LineFile::Writer& lines);
     bool load();
     bool makeDatedFolder();
     bool readSelection();
@@ -83,9 +114,13 @@ private:
     void buildCopyLines();
     void buildUploadLines();
     bool writeSourceList();
+    bool noteBackup();
     bool registerTasks();
 
     DefinitionFiles files_;
+    Mode mode_;
+    QString problem_;
+    bool loaded_ = false;
     Definicion definicion_;
     ScriptValues v_;
     QList<SelectionList::Entry> entries_;
@@ -93,6 +128,25 @@ private:
     LineFile::Writer script_;
     LineFile::Writer ftp_;
 };
+
+StepOutcome Generation::step(const std::function<bool(QString* error)>& work) {
+    if (mode_ == Mode::Save)
+        return runStep(work);
+    QString error;
+    if (work(&error))
+        return StepOutcome::Done;
+    problem_ = error;
+    return StepOutcome::Aborted;
+}
+
+// Replaces a generated file in one piece: cron may start the script at any moment, and a
+// generation cut short must leave the previous file whole, never part of a new one.
+bool Generation::writeWhole(const QString& path, const LineFile::Writer& lines) {
+    const QByteArray bytes = lines.bytes();
+    // The writer's reason names the file and the cause in a whole sentence.
+    return step([&](QString* error) { return LineFile::saveWhole(path, bytes, error); }) !=
+           StepOutcome::Aborted;
+}
 
 void Generation::run() {
     if (!load())
@@ -110,11 +164,13 @@ void Generation::run() {
         return;
     if (!writeWhole(files_.script(), script_))
         return;
+    if (!noteBackup() || mode_ == Mode::Run)
+        return;
     registerTasks();
 }
 
 bool Generation::load() {
-    const StepOutcome outcome = runStep([&](QString* error) {
+    const StepOutcome outcome = step([&](QString* error) {
         try {
             definicion_ = Definicion::load(files_.nombre());
             return true;
@@ -125,6 +181,7 @@ bool Generation::load() {
     });
     if (outcome == StepOutcome::Aborted)
         return false;
+    loaded_ = outcome == StepOutcome::Done;
     // An ignored header leaves every value empty, the schedule included.
     v_ = outcome == StepOutcome::Done ? ScriptValues::from(files_.nombre(), definicion_)
                                       : ScriptValues::forName(files_.nombre());
@@ -133,12 +190,14 @@ bool Generation::load() {
 
 bool Generation::makeDatedFolder() {
     const QString folder = AgregaBarra(BackupNames::localFolder(v_.destino)) + v_.carpetaFechada;
-    return runStep([&](QString* error) { return makeFolder(folder, error); }) !=
-           StepOutcome::Aborted;
+    // A second run on one day writes into the folder the first one made.
+    if (mode_ == Mode::Run && QFileInfo(PathResolver::resolve(folder)).isDir())
+        return true;
+    return step([&](QString* error) { return makeFolder(folder, error); }) != StepOutcome::Aborted;
 }
 
 bool Generation::readSelection() {
-    return runStep([&](QString* error) {
+    return step([&](QString* error) {
                try {
                    entries_ = SelectionList::read(files_.nombre());
                    return true;
@@ -229,9 +288,23 @@ bool Generation::writeSourceList() {
         list.plain(entry.path);
     // An empty selection has no list at all.
     if (list.bytes().isEmpty())
-        return runStep([&](QString* error) { return removeIfPresent(path, error); }) !=
+        return step([&](QString* error) { return removeIfPresent(path, error); }) !=
                StepOutcome::Aborted;
     return writeWhole(path, list);
+}
+
+// The dated folder or automatic archive the script now writes is noted as this definition's,
+// so that keeping the last N backups never takes another's for one of them. A save that cannot
+// note it goes on (the backup is only kept longer); a run stops, as for its other files.
+bool Generation::noteBackup() {
+    const QString made = backupOf(v_);
+    if (!loaded_ || made.isEmpty())
+        return true;
+    QString error;
+    if (BackupRecord::note(files_.nombre(), made, v_.generado, &error) || mode_ == Mode::Save)
+        return true;
+    problem_ = error;
+    return false;
 }
 
 // Why the task script did not register the tasks, or an empty text. Deleting a task that is
@@ -305,5 +378,32 @@ void Copiar(const QString& Cual) {
                                     Operator::Icon::Critical, Operator::Buttons::Ok);
         return;
     }
-    Generation(Cual).run();
+    Generation(Cual, Generation::Mode::Save).run();
+}
+
+RunScript prepareRunScript(const QString& Cual) {
+    RunScript out;
+    const DefinitionFiles files(Cual);
+    ScriptValues v;
+    try {
+        v = ScriptValues::from(Cual, Definicion::load(Cual));
+    } catch (const CatalogueError& failure) {
+        out.problem = readFailure(files.header(), failure);
+        return out;
+    }
+    out.at = v.generado;
+    if (!namesDatedBackup(files))
+        return out;
+    // A name a save refuses gets no new script either.
+    if (const QString problem = CatalogueValue::nameProblem(Cual); !problem.isEmpty()) {
+        out.problem = problem;
+        return out;
+    }
+    Generation generation(Cual, Generation::Mode::Run);
+    generation.run();
+    out.problem = generation.problem();
+    out.at = generation.values().generado;
+    if (out.problem.isEmpty())
+        out.backup = backupOf(generation.values());
+    return out;
 }

@@ -15,7 +15,8 @@ ScriptValues ScriptValues::forName(const QString& nombre) {
     v.nombre = nombre;
     v.stem = DefinitionFiles::stemOf(nombre);
     v.tipoCopia = QStringLiteral("RA");
-    v.fecha = Clock::current().now().date().toString(QStringLiteral("ddMMyyyy"));
+    v.generado = Clock::current().now();
+    v.fecha = v.generado.date().toString(QStringLiteral("ddMMyyyy"));
     v.archivo = BackupNames::dated(v.stem, v.fecha);
     v.carpetaFechada = BackupNames::dated(v.stem, v.fecha);
     return v;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 struct Definicion;
@@ -14,6 +15,7 @@ struct ScriptValues {
     bool ftp = false;       // USAFTP: SI
     QString destino;        // as stored (trimmed by the reader)
     QString scriptDestino;  // the destination quoted per component for a script line
+    QDateTime generado;     // when the values were taken: the save's or the run's time
     QString fecha;          // generation date, ddMMyyyy
     QString archivo;        // archive name without ".RAR", spaces as "_"
     QString carpetaFechada; // dated folder of a CD copy

@@ -11,6 +11,11 @@ public:
     static const Clock& current();
     // Not owned; nullptr restores the system clock.
     static void install(const Clock* clock);
+    // A process started by a test cannot be handed a clock object: when the environment
+    // variable TARVEX_RELOJ holds a local date and time ("2024-03-05T10:00:00"), the clock
+    // starts there and runs on at the system's pace. Returns false (nothing installed) for an
+    // empty or unreadable value.
+    static bool installFromEnvironment();
 };
 
 class FixedClock : public Clock {

@@ -121,6 +121,7 @@ QList<Expected> expectedRows() {
         {&SideFiles::reportOutcome, "Copia de Año_Informe.txt", Form::Record, Copy::Never, false},
         {&SideFiles::transcript, "Copia de Año_Salida.txt", Form::Output, Copy::Never, false},
         {&SideFiles::runLock, "copia de año_ejecutando.lock", Form::Lock, Copy::Never, false},
+        {&SideFiles::backupRecord, "Copia de Año_Copias.txt", Form::Lines, Copy::Never, true},
     };
 }
 

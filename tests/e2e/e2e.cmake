@@ -24,3 +24,10 @@ tarvex_add_test(tst_RunGuard SOURCES ${TEST_DIR}/tst_RunGuard.cpp LIBS tarvex_co
 set_target_properties(tst_RunGuard PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
 add_dependencies(tst_RunGuard tarvex-cmd)
 set_tests_properties(tst_RunGuard PROPERTIES RESOURCE_LOCK user_crontab)
+
+# Runs on days after the save, through the window's run and tarvex-cmd's verbs (beside which it
+# sits, with a crontab of its own): dated names carry the run's day, and the clean-up keeps the
+# right ones.
+tarvex_add_test(tst_DatedRuns SOURCES ${TEST_DIR}/tst_DatedRuns.cpp LIBS tarvex_core TIMEOUT 600)
+set_target_properties(tst_DatedRuns PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/src)
+add_dependencies(tst_DatedRuns tarvex-cmd)

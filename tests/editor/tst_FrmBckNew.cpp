@@ -86,6 +86,8 @@ private slots:
     void impossibleTimes();
     void relativeDestinations_data();
     void relativeDestinations();
+    void datedLookingArchiveNames_data();
+    void datedLookingArchiveNames();
 
 private:
     TestHome home_;
@@ -684,6 +686,47 @@ void tst_FrmBckNew::relativeDestinations() {
         QVERIFY2(
             operator_.messages().first().text.contains(QStringLiteral("no es una ruta completa")),
             qPrintable(operator_.messages().first().text));
+}
+
+void tst_FrmBckNew::datedLookingArchiveNames_data() {
+    QTest::addColumn<int>("type"); // index in the copy type list
+    QTest::addColumn<QString>("zipName");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("another definition's dated name") << 3 << "Rd_BCK_01012020" << true;
+    QTest::newRow("in other letter case") << 3 << "rd_bck_31122024" << true;
+    QTest::newRow("with spaces, as the script writes it") << 3 << "Rd BCK 01012020" << true;
+    QTest::newRow("not a real date") << 3 << "Rd_BCK_32012020" << false;
+    QTest::newRow("seven digits") << 3 << "Rd_BCK_0101202" << false;
+    QTest::newRow("the default name's form") << 3 << "Rd_BCK" << false;
+    QTest::newRow("a plain name") << 3 << "copia mensual" << false;
+    // Only "Formato RAR" writes the name it is given.
+    QTest::newRow("an automatic archive ignores it") << 2 << "Rd_BCK_01012020" << false;
+}
+
+// An archive name that another definition's automatic names can take would let that
+// definition's clean-up remove this one's archive.
+void tst_FrmBckNew::datedLookingArchiveNames() {
+    QFETCH(int, type);
+    QFETCH(QString, zipName);
+    QFETCH(bool, refused);
+    FrmBckNew e;
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    named<QComboBox>(&e, "ImageCombo1")->setCurrentIndex(type);
+    field(&e, "DIRECTORIO_DESTINO")->setText(QStringLiteral("/media/respaldo/"));
+    field(&e, "ZIP_NOMBRE")->setText(zipName);
+    QCOMPARE(e.Datosvalidos(), !refused);
+    QCOMPARE(operator_.messages().size(), refused ? 1 : 0);
+    if (refused) {
+        const ScriptedOperator::Call m = operator_.messages().first();
+        QVERIFY2(m.text.startsWith(QStringLiteral("El nombre de archivo \"%1\" no se puede usar")
+                                       .arg(zipName)) &&
+                     m.text.contains(QStringLiteral("NOMBRE_BCK_ddmmaaaa")),
+                 qPrintable(m.text));
+        QCOMPARE(m.title, QStringLiteral("Aviso al Operador"));
+    }
+    // What was typed stays for the operator to change.
+    QCOMPARE(field(&e, "ZIP_NOMBRE")->text(), zipName);
 }
 
 QTEST_MAIN(tst_FrmBckNew)

@@ -3,6 +3,7 @@
 #include "catalogue/TaskSchedule.h"
 #include "editor/model/EditorRecord.h"
 #include "platform/CronScheduler.h"
+#include "script/ArchiveNameRule.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -102,5 +103,9 @@ EditorValidation::Problem EditorValidation::check(const EditorState& s) {
         return {problem, Operator::Icon::Warning};
     if (const QString problem = destinationProblem(s); !problem.isEmpty())
         return {problem, Operator::Icon::Warning};
+    if (s.tipoCopia == QLatin1String("RN"))
+        if (const QString problem = ArchiveNameRule::problem(s.text(QStringLiteral("ZIP_NOMBRE")));
+            !problem.isEmpty())
+            return {problem, Operator::Icon::Warning};
     return {};
 }

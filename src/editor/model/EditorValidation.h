@@ -5,8 +5,9 @@
 
 // The check before saving (Datosvalidos): an FTP destination needs its server, user and
 // password; a definition that sends reports needs an e-mail account; a scheduled one needs
-// times the task scheduler can take (HH:MM or HH:MM:SS, an empty one being noon). Only the
-// first problem is told.
+// times the task scheduler can take (HH:MM or HH:MM:SS, an empty one being noon); a
+// "Formato RAR" archive name must not be one an automatic name can take (ArchiveNameRule).
+// Only the first problem is told.
 namespace EditorValidation {
 
 struct Problem {

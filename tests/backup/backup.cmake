@@ -1,0 +1,2 @@
+# The choice of the backups a definition's clean-up removes, judged on listings alone.
+tarvex_add_test(tst_RetentionChoice SOURCES ${TEST_DIR}/tst_RetentionChoice.cpp LIBS tarvex_core)
