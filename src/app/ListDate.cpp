@@ -8,13 +8,6 @@
 
 namespace {
 
-constexpr char kSpanishDate[] = "dd/MM/yyyy";
-constexpr char kSpanishTime[] = "HH:mm:ss";
-
-bool speaksNoLanguage(const QLocale& locale) {
-    return locale.language() == QLocale::C;
-}
-
 QString withoutZone(QString format) {
     static const QRegularExpression zone(QStringLiteral("\\s*\\(?\\bt{1,4}\\b\\)?"));
     return format.remove(zone).trimmed();
@@ -29,7 +22,7 @@ QDateTime centuryMended(QDateTime at, const QString& format) {
     return at;
 }
 
-// The date and time of one locale's general format, or of its date alone.
+// The date and time in one format, or its date alone (midnight).
 QDateTime readIn(const QLocale& locale, const QString& text, const QString& date,
                  const QString& time) {
     const QString both = date + QLatin1Char(' ') + time;
@@ -41,19 +34,24 @@ QDateTime readIn(const QLocale& locale, const QString& text, const QString& date
 }
 
 QDateTime readInGeneralFormat(const QLocale& locale, const QString& text) {
+    if (locale.language() == QLocale::C)
+        return readIn(locale, text, QLatin1String(GeneralDate::kSpanishDate),
+                      QLatin1String(GeneralDate::kSpanishTime));
     return readIn(locale, text, locale.dateFormat(QLocale::ShortFormat),
                   withoutZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
-// Whoever may have written the log: the user, cron's C locale, the Spanish of the program.
+// Whoever may have written the log: the user, cron's C locale, the program's Spanish, or the
+// C locale of Qt's own formats.
 QDateTime read(const QString& text) {
-    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
-    for (const QLocale& writer : {QLocale(), QLocale::c(), spanish}) {
+    const QLocale c = QLocale::c();
+    for (const QLocale& writer : {QLocale(), c, QLocale(QLocale::Spanish, QLocale::Spain)}) {
         const QDateTime at = readInGeneralFormat(writer, text);
         if (at.isValid())
             return at;
     }
-    return readIn(QLocale::c(), text, QLatin1String(kSpanishDate), QLatin1String(kSpanishTime));
+    return readIn(c, text, c.dateFormat(QLocale::ShortFormat),
+                  withoutZone(c.timeFormat(QLocale::LongFormat)));
 }
 
 } // namespace
@@ -63,13 +61,5 @@ QString ListDate::shown(const QString& stored) {
     if (text.isEmpty())
         return stored;
     const QDateTime at = read(text);
-    if (!at.isValid())
-        return stored;
-    if (!speaksNoLanguage(QLocale()))
-        return GeneralDate::format(at);
-    const QLocale c = QLocale::c();
-    const QString day = c.toString(at.date(), QLatin1String(kSpanishDate));
-    if (at.time() == QTime(0, 0))
-        return day;
-    return day + QLatin1Char(' ') + c.toString(at.time(), QLatin1String(kSpanishTime));
+    return at.isValid() ? GeneralDate::format(at) : stored;
 }

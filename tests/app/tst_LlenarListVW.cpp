@@ -321,6 +321,8 @@ void tst_LlenarListVW::datesInTheUsersLocale_data() {
         << "es_ES" << QByteArray("14 Dec 2026 09:05:07") << "14/12/26 9:05:07";
     QTest::newRow("cron's log, American user")
         << "en_US" << QByteArray("14 Dec 2026 21:05:07") << "12/14/26 9:05:07 PM";
+    QTest::newRow("cron's log in Spanish, Spanish user")
+        << "es_ES" << QByteArray("14/12/2026 09:05:07") << "14/12/26 9:05:07";
     QTest::newRow("Spanish log, German user")
         << "de_DE" << QByteArray("14/12/26 9:05:07") << "14.12.26 09:05:07";
     QTest::newRow("midnight, date alone") << "C" << QByteArray("14/12/26") << "14/12/2026";
