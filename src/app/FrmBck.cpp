@@ -1,5 +1,7 @@
 #include "app/FrmBck.h"
 
+#include "app/CatalogueWatcher.h"
+#include "app/FormAnchors.h"
 #include "app/FrmProgreso.h"
 #include "app/LlenarListVW.h"
 #include "app/MainCommands.h"
@@ -10,12 +12,14 @@
 #include "util/FormUtilidades.h"
 #include "util/ListedName.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -94,6 +98,9 @@ FrmBck::FrmBck(QWidget* parent) : QDialog(parent), ui(new Ui::FrmBck), commands_
             [list](int section) { sortListBy(list, section); });
     makeListReadOnly(list);
     keepChosenDefinition();
+    growWithTheWindow();
+    watcher_ = new CatalogueWatcher(this);
+    connect(watcher_, &CatalogueWatcher::changed, this, &FrmBck::followCatalogue);
 
     commands_ = new MainCommands(*this);
     for (const ToolbarPosition& position : kToolbar)
@@ -180,6 +187,48 @@ void FrmBck::keepChosenDefinition() {
     });
 }
 
+void FrmBck::chooseDefinition(const QString& nombre) {
+    if (nombre.isEmpty())
+        return;
+    chosen_ = nombre;
+    QTreeWidget* list = ui->ListView1;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (ListedName::of(item) == nombre) {
+            list->setCurrentItem(item);
+            return;
+        }
+    }
+    // Not listed yet: the next refill selects it, as no other row is selected then.
+    list->clearSelection();
+}
+
+void FrmBck::growWithTheWindow() {
+    using Edge = FormAnchors::Edge;
+    auto* anchors = new FormAnchors(this);
+    anchors->anchor(ui->ListView1, Edge::Left | Edge::Top | Edge::Right | Edge::Bottom);
+    anchors->anchor(ui->LblProceso, Edge::Left | Edge::Right | Edge::Bottom);
+    anchors->anchor(ui->Barra, Edge::Left | Edge::Right | Edge::Bottom);
+    // "Restaurar" and "Command1" stay at the top right, where they were drawn.
+    anchors->anchor(ui->cmdRestaurar, Edge::Top | Edge::Right);
+    anchors->anchor(ui->Command1, Edge::Top | Edge::Right);
+}
+
+void FrmBck::followCatalogue() {
+    QTreeWidget* list = ui->ListView1;
+    // A refill under a question, a menu or a run would take the rows from under the command
+    // that is using them; the change waits until the window is idle again.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if ((modal && modal != this) || QApplication::activePopupWidget() || runWindow_ ||
+        listFilling(list)) {
+        watcher_->later();
+        return;
+    }
+    const int scrolled = list->verticalScrollBar()->value();
+    LlenarListVW();
+    list->verticalScrollBar()->setValue(scrolled);
+}
+
 FrmBck::~FrmBck() {
     if (mainWindow == this)
         mainWindow = nullptr;
@@ -232,6 +281,8 @@ void FrmBck::InicializaPantalla() {
 
 void FrmBck::LlenarListVW() {
     ::LlenarListVW(ui->ListView1);
+    // New definitions' logs, and the data folder as it is named now.
+    watcher_->watch();
 }
 
 void FrmBck::setToolbarPictures() {

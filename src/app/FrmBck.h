@@ -7,6 +7,7 @@
 
 class QTreeWidget;
 class QAction;
+class CatalogueWatcher;
 class QLabel;
 class QLineEdit;
 class FrmProgreso;
@@ -65,6 +66,9 @@ public:
     QLineEdit* definitionNameEdit() const;
     QString definitionNameField() const;
     void setDefinitionNameField(const QString& name);
+    // Makes `nombre` the chosen definition: its row is selected now if it is listed, and
+    // whenever it comes back in a refill. An empty name changes nothing.
+    void chooseDefinition(const QString& nombre);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,9 +80,15 @@ private:
     void giveCommandsKeys();
     // The definition the operator chose is chosen again when its row comes back in a refill.
     void keepChosenDefinition();
+    // The list and the status strip take the room of a larger window.
+    void growWithTheWindow();
+    // The catalogue changed on disk (a run made elsewhere): the list is filled again, keeping
+    // the chosen row, the order and the scrolling, once the window is idle.
+    void followCatalogue();
 
     Ui::FrmBck* ui;
     MainCommands* commands_;
     QString chosen_; // the name of the definition last chosen in the list
     FrmProgreso* runWindow_ = nullptr;
+    CatalogueWatcher* watcher_ = nullptr;
 };

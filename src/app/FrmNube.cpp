@@ -72,6 +72,9 @@ bool FrmNube::GrabaNube(const QString& PathGDrive, const QString& PathDropbox) {
 
 void FrmNube::configure(QLabel* path) {
     const QString folder = SelCarpeta();
+    // A cancelled chooser gives no folder: there is nothing to confirm or to save.
+    if (folder.isEmpty())
+        return;
     if (Operator::current().message(QStringLiteral("El directorio seleccionado es ") + folder +
                                         QStringLiteral("\r\n¿Es correcto?"),
                                     QString(), Operator::Icon::Information,

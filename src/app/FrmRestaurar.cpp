@@ -253,7 +253,7 @@ bool FrmRestaurar::askAboutExisting() {
                 .arg(QDir::toNativeSeparators(item.place.destination)) +
             QStringLiteral("\n¿Desea reemplazarlo?");
         const int answer = Operator::current().message(text, kTitle, Operator::Icon::Question,
-                                                       Operator::Buttons::YesNoCancel);
+                                                       Operator::Buttons::YesNoCancelDefaultNo);
         if (answer == Operator::Cancel)
             return false;
         job_->answer(i, answer == Operator::Yes);

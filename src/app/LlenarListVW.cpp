@@ -1,6 +1,7 @@
 #include "app/LlenarListVW.h"
 
 #include "app/HeldRows.h"
+#include "app/ListDate.h"
 #include "app/ListFill.h"
 #include "catalogue/DefinitionListing.h"
 #include "health/RegisteredTasks.h"
@@ -99,8 +100,8 @@ public:
         QList<QTreeWidgetItem*> items;
         items.reserve(rows.size());
         for (const DefinitionListing::Row& row : rows) {
-            auto* item = new DefinitionItem(
-                QStringList{row.nombre, row.destino, row.ultimaEjecucion, row.estado});
+            auto* item = new DefinitionItem(QStringList{
+                row.nombre, row.destino, ListDate::shown(row.ultimaEjecucion), row.estado});
             ListedName::keep(item, row.exacto);
             item->setIcon(0, pictures_[int(row.kind)]);
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);

@@ -8,7 +8,8 @@ class RegisteredTasks;
 
 class QTreeWidget;
 
-// The definition list of the main window. A definition that needs attention (a failed last
+// The definition list of the main window. "Ultima Ejecución" shows the stored date in the
+// user's locale (ListDate). A definition that needs attention (a failed last
 // run, a missed scheduled run, an unsent report) keeps its texts, and shows a picture and a
 // colour in "Estado" and the reasons as the tip of its row, judged at the time of the fill.
 

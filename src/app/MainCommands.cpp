@@ -31,9 +31,8 @@ namespace {
 
 const QString kAviso = QStringLiteral("Aviso al Operador");
 
-int ask(const QString& text) {
-    return Operator::current().message(text, kAviso, Operator::Icon::Information,
-                                       Operator::Buttons::YesNo);
+int ask(const QString& text, Operator::Buttons buttons = Operator::Buttons::YesNo) {
+    return Operator::current().message(text, kAviso, Operator::Icon::Information, buttons);
 }
 
 void tell(const QString& text, const QString& title, Operator::Icon icon) {
@@ -66,8 +65,12 @@ bool MainCommands::selected(const QString& title, QString* nombre) const {
 
 void MainCommands::Nuevo() {
     window_.InicializaPantalla();
-    if (EditorGateway::abrirNueva(&window_))
+    QString saved;
+    if (EditorGateway::abrirNueva(&window_, &saved)) {
+        // F5 right after a save runs the definition just made, not the one chosen before.
+        window_.chooseDefinition(saved);
         window_.LlenarListVW();
+    }
 }
 
 void MainCommands::Editar() {
@@ -75,16 +78,22 @@ void MainCommands::Editar() {
     if (!selected(kAviso, &nombre))
         return;
     window_.setDefinitionNameField(nombre);
-    if (EditorGateway::ValidaCampo(window_.definitionNameEdit()))
+    QString saved;
+    if (EditorGateway::ValidaCampo(window_.definitionNameEdit(), &saved)) {
+        // Saved under another name, the edit is a new definition: that is the one chosen now.
+        window_.chooseDefinition(saved);
         window_.LlenarListVW();
+    }
 }
 
 void MainCommands::Eliminar() {
     QString nombre;
     if (!selected(kAviso, &nombre))
         return;
+    // Enter alone never deletes.
     if (ask(QStringLiteral("¿Esta seguro que desea eliminar la definición ") + nombre +
-            QStringLiteral("?")) != Operator::Yes)
+                QStringLiteral("?"),
+            Operator::Buttons::YesNoDefaultNo) != Operator::Yes)
         return;
     EliminaDefinicion(nombre);
     window_.InicializaPantalla();

@@ -16,9 +16,12 @@ QString longTimeWithoutZone(const QLocale& locale) {
 
 QString GeneralDate::format(const QDateTime& at) {
     const QLocale locale;
-    const QString date = locale.toString(at.date(), QLocale::ShortFormat);
+    const bool c = locale.language() == QLocale::C;
+    const QString date = c ? locale.toString(at.date(), QLatin1String(kSpanishDate))
+                           : locale.toString(at.date(), QLocale::ShortFormat);
     const QTime time = at.time();
     if (time.hour() == 0 && time.minute() == 0 && time.second() == 0)
         return date;
-    return date + QLatin1Char(' ') + locale.toString(time, longTimeWithoutZone(locale));
+    return date + QLatin1Char(' ') +
+           locale.toString(time, c ? QLatin1String(kSpanishTime) : longTimeWithoutZone(locale));
 }

@@ -39,7 +39,7 @@ constexpr QLatin1String kNone;
 //
 // clang-format off
 //                                suffix                 named        form      default  copy   delete    the copy's value
-constinit const Row ftpCommands  {"_comandos.txt"_L1,    ByStem,      Commands, kNone,   File,  kKept};
+constinit const Row ftpCommands  {"_comandos.txt"_L1,    ByStem,      Commands, kNone,   File,  kRemoved};
 constinit const Row retention    {"_Conservar.txt"_L1,   ByName,      Line,     "0"_L1,  Value, kRemoved, &RetentionSetting::copy};
 constinit const Row catchUp      {"_Recuperar.txt"_L1,   ByName,      Line,     "SI"_L1, Value, kRemoved, &CatchUpSetting::copy};
 constinit const Row verifyContent{"_Verificar.txt"_L1,   ByName,      Line,     "NO"_L1, Value, kRemoved, &VerifySetting::copy};
@@ -47,9 +47,9 @@ constinit const Row lastGoodRun  {"_UltimaCopia.txt"_L1, ByName,      Record,   
 constinit const Row taskFailure  {"_Tareas.txt"_L1,      ByName,      Lines,    kNone,   Never, kRemoved};
 constinit const Row waiting      {"_Espera.txt"_L1,      ByName,      Line,     kNone,   Never, kRemoved};
 constinit const Row noticeStamp  {"_Aviso.txt"_L1,       ByName,      Line,     kNone,   Never, kRemoved};
-constinit const Row reportOutcome{"_Informe.txt"_L1,     ByName,      Record,   kNone,   Never, kKept};
-constinit const Row transcript   {"_Salida.txt"_L1,      ByName,      Output,   kNone,   Never, kKept};
-constinit const Row runLock      {"_ejecutando.lock"_L1, ByLowerName, Lock,     kNone,   Never, kKept};
+constinit const Row reportOutcome{"_Informe.txt"_L1,     ByName,      Record,   kNone,   Never, kRemoved};
+constinit const Row transcript   {"_Salida.txt"_L1,      ByName,      Output,   kNone,   Never, kRemoved};
+constinit const Row runLock      {"_ejecutando.lock"_L1, ByLowerName, Lock,     kNone,   Never, kRemoved};
 constinit const Row backupRecord {"_Copias.txt"_L1,      ByName,      Lines,    kNone,   Never, kRemoved};
 // clang-format on
 

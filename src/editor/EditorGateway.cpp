@@ -18,13 +18,15 @@ void aviso(const QString& text) {
 
 namespace EditorGateway {
 
-bool abrirNueva(QWidget* parent) {
+bool abrirNueva(QWidget* parent, QString* saved) {
     FrmBckNew editor(parent);
     editor.exec();
+    if (saved)
+        *saved = editor.savedName();
     return editor.guardado();
 }
 
-bool ValidaCampo(QLineEdit* campo) {
+bool ValidaCampo(QLineEdit* campo, QString* saved) {
     // The name as typed when a definition has exactly that name (an old one with blanks at
     // either end, chosen in the list); else without the blanks, as it is usually meant.
     QString nombre = campo->text();
@@ -42,6 +44,8 @@ bool ValidaCampo(QLineEdit* campo) {
     FrmBckNew editor(campo->window());
     editor.Asignar_Datos(nombre);
     editor.exec();
+    if (saved)
+        *saved = editor.savedName();
     return editor.guardado();
 }
 

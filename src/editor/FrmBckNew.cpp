@@ -267,6 +267,13 @@ void FrmBckNew::removeCheckedEntries() {
     EditorState s = readForms();
     if (s.entries.isEmpty())
         return;
+    // With no box ticked, the row the operator highlighted is the one meant.
+    const QList<QTreeWidgetItem*> highlighted = ui->LstDirectorio2->selectedItems();
+    if (!s.hasCheckedEntry() && !highlighted.isEmpty()) {
+        const int row = ui->LstDirectorio2->indexOfTopLevelItem(highlighted.first());
+        if (row >= 0 && row < s.entries.size())
+            s.entries[row].checked = true;
+    }
     if (!s.hasCheckedEntry()) {
         Operator::current().message(QStringLiteral("No ha seleccionado ningun item de la lista!!"),
                                     QStringLiteral("Aviso al Operador!!"), Operator::Icon::Critical,
@@ -404,6 +411,7 @@ bool FrmBckNew::GrabarDefinicion() {
           std::function<bool(QString*)>(catchUp)})
         if (runStep(step) == StepOutcome::Aborted)
             return false;
+    savedName_ = d.Nombre;
     Copiar(d.Nombre);
     warnWhenTasksCannotRun(d);
     return true;

@@ -43,6 +43,9 @@ public:
 
     // True once a definition was saved through this window: the main window refreshes its list.
     bool guardado() const { return guardado_; }
+    // The name of the definition last saved through this window, for the main window to choose
+    // it in the list; empty while none was.
+    const QString& savedName() const { return savedName_; }
 
     // The editor's whole edit read back from its controls and pages, and shown in them.
     EditorState readForms();
@@ -82,5 +85,6 @@ private:
     TabDirectorios* directorios_ = nullptr;
     PanelFTP* panel_ = nullptr;
     bool guardado_ = false;
+    QString savedName_;
     EditorState pristine_; // the edit as opened
 };

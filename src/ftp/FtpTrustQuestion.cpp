@@ -6,9 +6,10 @@
 
 namespace {
 
+// Trusting an unchecked key is never what Enter does.
 bool yes(const QString& question, const QString& title, Operator::Icon icon) {
-    return Operator::messageFromAnyThread(question, title, icon, Operator::Buttons::YesNo) ==
-           Operator::Yes;
+    return Operator::messageFromAnyThread(question, title, icon,
+                                          Operator::Buttons::YesNoDefaultNo) == Operator::Yes;
 }
 
 bool askAboutCertificate(quint32 error, const FtpTlsInfo& tls) {

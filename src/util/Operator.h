@@ -9,7 +9,8 @@
 class Operator {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
-    // YesNoDefaultNo: Yes and No, with No chosen by Enter, for a question whose Yes loses work.
+    // YesNoDefaultNo: Yes and No, with No chosen by Enter, for a question whose Yes loses work
+    // or trusts what cannot be checked; YesNoCancelDefaultNo likewise, with Cancel.
     enum class Buttons {
         Ok,
         OkCancel,
@@ -17,7 +18,8 @@ public:
         YesNoCancel,
         YesNo,
         RetryCancel,
-        YesNoDefaultNo
+        YesNoDefaultNo,
+        YesNoCancelDefaultNo
     };
     // The answers keep the numbers the message boxes of the original platform return, because
     // callers such as MuestraError hand them on as they are (3 abort, 4 retry, 5 ignore).

@@ -24,6 +24,7 @@ int StderrOperator::message(const QString& text, const QString& title, Icon, But
     case Buttons::YesNoCancel:
     case Buttons::YesNo:
     case Buttons::YesNoDefaultNo:
+    case Buttons::YesNoCancelDefaultNo:
         return No;
     }
     return Cancel;

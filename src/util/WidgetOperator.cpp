@@ -32,6 +32,7 @@ QMessageBox::StandardButtons toButtons(Operator::Buttons buttons) {
     case Operator::Buttons::AbortRetryIgnore:
         return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     case Operator::Buttons::YesNoCancel:
+    case Operator::Buttons::YesNoCancelDefaultNo:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case Operator::Buttons::YesNo:
     case Operator::Buttons::YesNoDefaultNo:
@@ -74,6 +75,9 @@ int WidgetOperator::message(const QString& text, const QString& title, Icon icon
     if (buttons == Buttons::YesNoDefaultNo) {
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
+    } else if (buttons == Buttons::YesNoCancelDefaultNo) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::Cancel);
     }
     return toAnswer(box.exec());
 }

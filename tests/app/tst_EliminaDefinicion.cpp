@@ -51,6 +51,8 @@ private slots:
     void tasksGoBeforeFiles();
     void sideFilesAsTheirRowsSay_data();
     void sideFilesAsTheirRowsSay();
+    void everyFileGoesAfterTheTasks();
+    void filesThatStayAreNamed();
 
 private:
     CrontabGuard guard_;
@@ -111,15 +113,16 @@ void tst_EliminaDefinicion::question() {
              QStringLiteral("¿Esta seguro que desea eliminar la definición Mi Copia?"));
     QCOMPARE(op_->calls()[0].title, QStringLiteral("Aviso al Operador"));
     QCOMPARE(op_->calls()[0].icon, Operator::Icon::Information);
-    QCOMPARE(op_->calls()[0].buttons, Operator::Buttons::YesNo);
+    QCOMPARE(op_->calls()[0].buttons, Operator::Buttons::YesNoDefaultNo);
     if (answer == Operator::No) {
         QCOMPARE(files(*home_), before);
         QCOMPARE(names(window()).size(), 2);
         return;
     }
+    // Every file of the definition goes; the other definition's stay.
     QStringList after = before;
-    after.removeOne(QStringLiteral("Mi Copia_CAB.txt"));
-    after.removeOne(QStringLiteral("Mi Copia_DET.txt"));
+    after.removeIf([](const QString& name) { return !name.startsWith(QLatin1String("Otra")); });
+    QVERIFY(!after.isEmpty());
     QCOMPARE(files(*home_), after);
     QCOMPARE(names(window()), QStringList{QStringLiteral("Otra")});
 }
@@ -255,7 +258,66 @@ void tst_EliminaDefinicion::scheduledTasks() {
     QVERIFY(crontab.contains(marker(QStringLiteral("Otra"))));
     QCOMPARE(crontab.contains(marker(QStringLiteral("Mi_Copia_LUNES"))), shared);
     QCOMPARE(crontab.contains(marker(QStringLiteral("Mi_Copia_DOMINGO"))), shared);
-    QVERIFY(QFile::exists(script));
+    // The script of the stem goes with its tasks, and stays with them.
+    QCOMPARE(QFile::exists(script), shared);
+}
+
+// As a new user finds the folder after "Eliminar": nothing of the definition is left, neither
+// its core files nor those its runs and saves wrote, nor the tasks, which went first.
+void tst_EliminaDefinicion::everyFileGoesAfterTheTasks() {
+    DefinitionFixture::write(QStringLiteral("Mi Copia"), {}, {QStringLiteral("/x")});
+    for (const char* name : {"Mi Copia_Log.txt", "Mi Copia_Salida.txt", "Mi Copia_Informe.txt",
+                             "Mi_Copia.cmd", "TAREAP_Mi_Copia.cmd", "FUENTES_Mi_Copia.lst",
+                             "Mi_Copia_comandos.txt", "mi copia_ejecutando.lock"})
+        home_->write(QStringLiteral("Datos/") + QString::fromUtf8(name), "x\r\n");
+    for (const DefinitionSideFile* file : SideFiles::all())
+        home_->write(QStringLiteral("Datos/") + file->name(QStringLiteral("Mi Copia")), "NO\r\n");
+    CronScheduler cron;
+    QString error;
+    QVERIFY2(cron.create({QStringLiteral("Mi_Copia"), 0, 3, QStringLiteral("*"),
+                          home_->file(QStringLiteral("Datos/Mi_Copia.cmd"))},
+                         true, &error),
+             qPrintable(error));
+    QStringList whenTasksWent;
+    EliminaDefinicion(QStringLiteral("Mi Copia"), [&] {
+        whenTasksWent = files(*home_);
+        QVERIFY(!CrontabGuard::current().contains(marker(QStringLiteral("Mi_Copia"))));
+    });
+    QVERIFY(whenTasksWent.contains(QStringLiteral("Mi_Copia.cmd")));
+    QCOMPARE(files(*home_), QStringList());
+    QVERIFY(op_->calls().isEmpty());
+}
+
+// A file that cannot be removed does not stop the others, and the operator is told which.
+void tst_EliminaDefinicion::filesThatStayAreNamed() {
+    if (geteuid() != 0)
+        QSKIP("only root can make one file of a writable folder undeletable (chattr +i)");
+    DefinitionFixture::write(QStringLiteral("Mi Copia"), {}, {QStringLiteral("/x")});
+    for (const char* name : {"Mi Copia_Log.txt", "Mi_Copia.cmd", "Mi Copia_Salida.txt"})
+        home_->write(QStringLiteral("Datos/") + QString::fromUtf8(name), "x\r\n");
+    const QString script = home_->file(QStringLiteral("Datos/Mi_Copia.cmd"));
+    const QString transcript = home_->file(QStringLiteral("Datos/Mi Copia_Salida.txt"));
+    Unwritable lockedScript(script);
+    Unwritable lockedTranscript(transcript);
+    if (!lockedScript.ok() || !lockedTranscript.ok())
+        QSKIP("this file system has no immutable attribute");
+    eliminar(QStringLiteral("Mi Copia"));
+    QCOMPARE(files(*home_),
+             (QStringList{QStringLiteral("Mi Copia_Salida.txt"), QStringLiteral("Mi_Copia.cmd")}));
+    QVERIFY(names(window()).isEmpty());
+    const QList<ScriptedOperator::Call> messages = op_->messages();
+    QCOMPARE(messages.size(), 2); // the question, then what stayed
+    const ScriptedOperator::Call& told = messages[1];
+    QVERIFY2(told.text.startsWith(QStringLiteral(
+                 "La definición Mi Copia se eliminó, pero estos archivos suyos no se pudieron "
+                 "borrar:\n")),
+             qPrintable(told.text));
+    for (const QString& path : {script, transcript})
+        QVERIFY2(
+            told.text.contains(QStringLiteral("No se pudo borrar el archivo «%1»: ").arg(path)),
+            qPrintable(told.text));
+    QCOMPARE(told.icon, Operator::Icon::Warning);
+    QCOMPARE(told.buttons, Operator::Buttons::Ok);
 }
 
 QTEST_MAIN(tst_EliminaDefinicion)

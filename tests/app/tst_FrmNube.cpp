@@ -39,7 +39,8 @@ private slots:
     void freshInstallFirstChoiceCreatesTheFile();
     void onlyDropboxKeepsTheDriveLine();
     void answerNoChangesNothing();
-    void cancelThenYesClearsTheFolder();
+    void cancelledChooserChangesNothing_data();
+    void cancelledChooserChangesNothing();
     void fileThatCannotBeWritten();
     void links_data();
     void links();
@@ -151,17 +152,29 @@ void tst_FrmNube::answerNoChangesNothing() {
     QCOMPARE(window_->RutaGDrive, QStringLiteral("/g"));
 }
 
-void tst_FrmNube::cancelThenYesClearsTheFolder() {
-    home_->write(kFile, "\"GDRIVE:/g\"\r\n\"DROPBOX:/d\"\r\n");
+void tst_FrmNube::cancelledChooserChangesNothing_data() {
+    QTest::addColumn<QByteArray>("button");
+    QTest::newRow("Google Drive") << QByteArray("CmdCfgDrive");
+    QTest::newRow("Dropbox") << QByteArray("CmdCfgDropbox");
+}
+
+// Cancelling the folder chooser asks nothing more, and a Yes waiting for a question that
+// should not come clears nothing.
+void tst_FrmNube::cancelledChooserChangesNothing() {
+    QFETCH(QByteArray, button);
+    const QByteArray before = "\"GDRIVE:/g\"\r\n\"DROPBOX:/d\"\r\n";
+    home_->write(kFile, before);
     Startup::prepareMainWindow(*window_);
     FrmNube dialog(*window_);
-    op_->queueAnswer(Operator::Yes); // no folder queued: the browser is cancelled
-    click(dialog, "CmdCfgDropbox");
-    QCOMPARE(op_->calls()[1].text,
-             QStringLiteral("El directorio seleccionado es \r\n¿Es correcto?"));
-    QVERIFY(label(dialog, "LblRutaDropbox")->text().isEmpty());
-    QCOMPARE(home_->read(kFile), QByteArray("\"GDRIVE:/g\"\r\n\"DROPBOX:\"\r\n"));
-    QVERIFY(window_->RutaDropBox.isEmpty());
+    op_->queueAnswer(Operator::Yes); // no folder queued: the chooser is cancelled
+    click(dialog, button.constData());
+    QCOMPARE(op_->calls().size(), 1);
+    QCOMPARE(op_->calls()[0].kind, QStringLiteral("chooseFolder"));
+    QCOMPARE(label(dialog, "LblRutaDrive")->text(), QStringLiteral("/g"));
+    QCOMPARE(label(dialog, "LblRutaDropbox")->text(), QStringLiteral("/d"));
+    QCOMPARE(home_->read(kFile), before);
+    QCOMPARE(window_->RutaGDrive, QStringLiteral("/g"));
+    QCOMPARE(window_->RutaDropBox, QStringLiteral("/d"));
 }
 
 void tst_FrmNube::fileThatCannotBeWritten() {

@@ -55,6 +55,7 @@ class tst_FrmRestaurar : public QObject {
     Q_OBJECT
 private slots:
     void restoresTickedEntriesToAnotherFolder();
+    void newerFileIsKeptUnlessTheOperatorSaysYes();
     void serverNobodyTrustedIsAskedAbout_data();
     void serverNobodyTrustedIsAskedAbout();
 
@@ -103,6 +104,37 @@ void tst_FrmRestaurar::restoresTickedEntriesToAnotherFolder() {
     QVERIFY(!QFileInfo::exists(target + QStringLiteral("/no.txt")));
 }
 
+// "¿Desea reemplazarlo?" destroys the newer file: Enter (the default button) keeps it.
+void tst_FrmRestaurar::newerFileIsKeptUnlessTheOperatorSaysYes() {
+    TestHome home;
+    ScriptedOperator op;
+    const QString dest = home.file(QStringLiteral("destino/"));
+    makeFile(dest + QStringLiteral("Fotos_BCK_05032024/a.txt"), "de la copia");
+    DefinitionFixture::write(
+        QStringLiteral("Fotos"),
+        {{QStringLiteral("TipoCopia"), QStringLiteral("CD")}, {QStringLiteral("Destino"), dest}},
+        {home.file(QStringLiteral("origen/*.*"))});
+    const QString target = home.file(QStringLiteral("restaurado"));
+    const QDateTime newer = kOld.addDays(30);
+    writeFile(target + QStringLiteral("/a.txt"), "más reciente", newer);
+
+    FrmRestaurar window(QStringLiteral("Fotos"));
+    window.show();
+    auto* contents = window.findChild<QTreeWidget*>(QStringLiteral("treContenido"));
+    QTRY_VERIFY(find(contents, QStringLiteral("a.txt")));
+    QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("cboExiste"))->currentText(),
+             QStringLiteral("Preguntar"));
+    QVERIFY(restoreInto(window, target));
+
+    const ScriptedOperator::Call question = op.messages().first();
+    QVERIFY2(question.text.endsWith(QStringLiteral("¿Desea reemplazarlo?")),
+             qPrintable(question.text));
+    QCOMPARE(question.buttons, Operator::Buttons::YesNoCancelDefaultNo);
+    QFile kept(target + QStringLiteral("/a.txt"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("más reciente"));
+}
+
 void tst_FrmRestaurar::serverNobodyTrustedIsAskedAbout_data() {
     QTest::addColumn<int>("answer");
     QTest::newRow("not trusted") << int(Operator::No);
@@ -144,7 +176,7 @@ void tst_FrmRestaurar::serverNobodyTrustedIsAskedAbout() {
     QTRY_VERIFY(!op.messages().isEmpty());
     const ScriptedOperator::Call question = op.messages().first();
     QCOMPARE(question.title, QStringLiteral("Certificado del servidor FTP"));
-    QCOMPARE(question.buttons, Operator::Buttons::YesNo);
+    QCOMPARE(question.buttons, Operator::Buttons::YesNoDefaultNo);
     QVERIFY2(question.text.startsWith(QStringLiteral("El servidor FTP ") + server.address()) &&
                  question.text.contains(key),
              qPrintable(question.text));

@@ -54,6 +54,8 @@ private slots:
     void inPlaceEditingRefused();
     void backgroundFillEndsAsTheOrdinaryOne();
     void rowsNeedingAttentionAreMarked();
+    void datesInTheUsersLocale_data();
+    void datesInTheUsersLocale();
 };
 
 void tst_LlenarListVW::resetShowsFourColumnsAndTheDefinitions() {
@@ -63,6 +65,10 @@ void tst_LlenarListVW::resetShowsFourColumnsAndTheDefinitions() {
     home.write(
         QStringLiteral("Datos/Alfa_Log.txt"),
         "x\r\nULTIMAEJECUCION:5/3/24 9:00:00\r\nESTADO:uno\r\nESTADO:CORRECTO. 2 Archivos.\r\n");
+    // The date shows in the user's locale: here the Spanish the log was written in.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
     FrmBck window;
     QTreeWidget* list = window.list();
     list->setColumnCount(7);
@@ -298,6 +304,47 @@ void tst_LlenarListVW::rowsNeedingAttentionAreMarked() {
     }
     QCOMPARE(list->topLevelItem(1)->foreground(3), QBrush());
     QVERIFY(list->topLevelItem(0)->foreground(3) != list->topLevelItem(2)->foreground(3));
+}
+
+void tst_LlenarListVW::datesInTheUsersLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    // Written by the window in Spanish, or by a run from cron in the C locale.
+    QTest::newRow("Spanish log, Spanish user")
+        << "es_ES" << QByteArray("14/12/26 9:05:07") << "14/12/26 9:05:07";
+    QTest::newRow("Spanish log, C locale")
+        << "C" << QByteArray("14/12/26 9:05:07") << "14/12/2026 09:05:07";
+    QTest::newRow("cron's log, C locale")
+        << "C" << QByteArray("14 Dec 2026 09:05:07") << "14/12/2026 09:05:07";
+    QTest::newRow("cron's log, Spanish user")
+        << "es_ES" << QByteArray("14 Dec 2026 09:05:07") << "14/12/26 9:05:07";
+    QTest::newRow("cron's log, American user")
+        << "en_US" << QByteArray("14 Dec 2026 21:05:07") << "12/14/26 9:05:07 PM";
+    QTest::newRow("cron's log in Spanish, Spanish user")
+        << "es_ES" << QByteArray("14/12/2026 09:05:07") << "14/12/26 9:05:07";
+    QTest::newRow("Spanish log, German user")
+        << "de_DE" << QByteArray("14/12/26 9:05:07") << "14.12.26 09:05:07";
+    QTest::newRow("midnight, date alone") << "C" << QByteArray("14/12/26") << "14/12/2026";
+    QTest::newRow("no date, as stored")
+        << "C" << QByteArray("ayer por la tarde") << "ayer por la tarde";
+}
+
+// "Ultima Ejecución" speaks the user's locale whoever wrote the log; the C locale reads Spanish.
+void tst_LlenarListVW::datesInTheUsersLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    TestHome home;
+    home.write(QStringLiteral("Datos/a_CAB.txt"), header("Alfa", "D:\\"));
+    home.write(QStringLiteral("Datos/Alfa_Log.txt"),
+               "ULTIMAEJECUCION:" + stored + "\r\nESTADO:CORRECTO. 1 Archivos.\r\n");
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    FrmBck window;
+    window.InicializaPantalla();
+    QCOMPARE(column(window.list(), 2), QStringList{shown});
 }
 
 QTEST_MAIN(tst_LlenarListVW)

@@ -372,7 +372,7 @@ void tst_MainCommands::popupPropiedadesAndEliminar() {
     QCOMPARE(op_->calls()[0].text,
              QStringLiteral("¿Esta seguro que desea eliminar la definición Alfa?"));
     QCOMPARE(op_->calls()[0].title, QStringLiteral("Aviso al Operador"));
-    QCOMPARE(op_->calls()[0].buttons, Operator::Buttons::YesNo);
+    QCOMPARE(op_->calls()[0].buttons, Operator::Buttons::YesNoDefaultNo);
     QCOMPARE(names(window()), QStringList{QStringLiteral("Beta")});
     QVERIFY(window().findChild<frmMenus*>()->pRespuesta.isEmpty());
 }

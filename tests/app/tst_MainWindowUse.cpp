@@ -7,22 +7,28 @@
 #include "app/LlenarListVW.h"
 #include "app/MainCommands.h"
 #include "app/frmMenus.h"
+#include "catalogue/DefinitionListing.h"
+#include "catalogue/GrabaLog.h"
 #include "editor/EditorDriver.h"
 #include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
 
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace MainWindowDriver;
 
 namespace {
 
-enum Position { Eliminar = 3, BackUp = 5, VerLog = 8, Copiar = 9 };
+enum Position { Nuevo = 1, Eliminar = 3, BackUp = 5, VerLog = 8, Copiar = 9 };
 
 // Definitions whose scripts do nothing, the second one chosen by the tests.
 void catalogue(const TestHome& home) {
@@ -63,6 +69,12 @@ private slots:
     void escapeKeepsTheWindow();
     void verLogWithoutDesktopViewer();
     void deletionClearsTheStatusStrip();
+    void savedNewDefinitionIsChosen_data();
+    void savedNewDefinitionIsChosen();
+    void listFollowsRunsMadeElsewhere_data();
+    void listFollowsRunsMadeElsewhere();
+    void windowGrowsUsefully_data();
+    void windowGrowsUsefully();
 
 private:
     TestHome* home_ = nullptr;
@@ -251,6 +263,142 @@ void tst_MainWindowUse::deletionClearsTheStatusStrip() {
     clickToolbar(window(), Eliminar);
     QCOMPARE(window().statusLabel()->text(), QStringLiteral("..."));
     QCOMPARE(window().progressBar()->value(), 0);
+}
+
+void tst_MainWindowUse::savedNewDefinitionIsChosen_data() {
+    QTest::addColumn<int>("sortColumn");
+    QTest::newRow("list in its own order") << -1;
+    QTest::newRow("list sorted by name") << 0;
+}
+
+// A new definition saved through "Nuevo" is the chosen row afterwards, in its place in the
+// order, and F5 runs it rather than the row chosen before.
+void tst_MainWindowUse::savedNewDefinitionIsChosen() {
+    QFETCH(int, sortColumn);
+    if (sortColumn >= 0)
+        QTest::mouseClick(window().list()->header()->viewport(), Qt::LeftButton, {},
+                          QPoint(window().list()->header()->sectionViewportPosition(sortColumn) + 5,
+                                 window().list()->header()->height() / 2));
+    select(window(), QStringLiteral("Gamma"));
+    QCOMPARE(chosen(window()), QStringLiteral("Gamma"));
+    op_->settle(QStringLiteral("La definición no tiene"), Operator::Yes);
+    const QString destino = home_->file(QStringLiteral("destino/"));
+    EditorDriver::whenEditorOpens([destino](FrmBckNew* e) {
+        using namespace EditorDriver;
+        type(field(e, "NOMBRE"), QStringLiteral("Beta nueva"));
+        type(field(e, "DIRECTORIO_DESTINO"), destino);
+        click(button(e, "CmdGuardar"));
+    });
+    clickToolbar(window(), Nuevo);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(entry(window(), QStringLiteral("Beta nueva")));
+    QCOMPARE(chosen(window()), QStringLiteral("Beta nueva"));
+    if (sortColumn >= 0)
+        QCOMPARE(names(window()),
+                 (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta"),
+                              QStringLiteral("Beta nueva"), QStringLiteral("Gamma")}));
+    op_->clear();
+    op_->queueAnswer(Operator::No);
+    window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window()));
+    window().list()->setFocus();
+    QTest::keySequence(window().list(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(op_->messages().size(), 1);
+    QCOMPARE(op_->messages().first().text, QStringLiteral("¿Desea ejecutar Beta nueva?"));
+}
+
+void tst_MainWindowUse::listFollowsRunsMadeElsewhere_data() {
+    QTest::addColumn<QString>("run");
+    QTest::newRow("tarvex-cmd --ejecutar") << "ejecutar";
+    QTest::newRow("run log replaced") << "replaced";
+    QTest::newRow("log rewritten in place after a replacement") << "inPlace";
+}
+
+// A run made outside the window (cron, a catch-up, tarvex-cmd) shows in the open window's row
+// without a click, and the row chosen and the order chosen stay.
+void tst_MainWindowUse::listFollowsRunsMadeElsewhere() {
+    QFETCH(QString, run);
+    const auto estado = [this] {
+        QTreeWidgetItem* row = entry(window(), QStringLiteral("Beta"));
+        return row ? row->text(3) : QStringLiteral("(sin fila)");
+    };
+    QHeaderView* header = window().list()->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    select(window(), QStringLiteral("Beta"));
+    QCOMPARE(estado(), QString());
+    const QString log = home_->file(QStringLiteral("Datos/Beta_Log.txt"));
+    if (run == QLatin1String("ejecutar")) {
+        QProcess cmd;
+        cmd.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tarvex-cmd"),
+                  {QStringLiteral("--ejecutar"), QStringLiteral("Beta")});
+        QVERIFY(cmd.waitForFinished(60000));
+        QString written;
+        for (const DefinitionListing::Row& row : DefinitionListing::read())
+            if (row.nombre == QLatin1String("Beta"))
+                written = row.estado;
+        QVERIFY(!written.isEmpty());
+        QTRY_COMPARE(estado(), written);
+    } else {
+        GrabaLog(QStringLiteral("Beta"), QStringLiteral("CORRECTO. 7 Archivos."), QString());
+        QTRY_COMPARE(estado(), QStringLiteral("CORRECTO. 7 Archivos."));
+    }
+    if (run == QLatin1String("inPlace")) {
+        // Written into the very file now watched, with no rename the folder would see.
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(file.size()));
+        QVERIFY(file.write("ESTADO:Error al Procesar\r\n") > 0);
+        file.close();
+        QTRY_COMPARE(estado(), QStringLiteral("Error al Procesar"));
+    }
+    QCOMPARE(chosen(window()), QStringLiteral("Beta"));
+    QCOMPARE(names(window()), (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta"),
+                                           QStringLiteral("Gamma")}));
+}
+
+void tst_MainWindowUse::windowGrowsUsefully_data() {
+    QTest::addColumn<QSize>("asked");
+    QTest::newRow("the size it opens at") << QSize(878, 434);
+    QTest::newRow("larger") << QSize(1300, 800);
+    QTest::newRow("taller only") << QSize(878, 700);
+    QTest::newRow("smaller is refused") << QSize(600, 300);
+    QTest::newRow("narrower but taller") << QSize(500, 600);
+}
+
+// A larger window gives its room to the list, the status strip stays at the bottom and the
+// two buttons at the top right; at the size it opens at every control is where it was drawn,
+// and it cannot be made smaller, so no command is ever hidden.
+void tst_MainWindowUse::windowGrowsUsefully() {
+    QFETCH(QSize, asked);
+    const QSize designed(878, 434);
+    QCOMPARE(window().minimumSize(), designed);
+    window().resize(asked);
+    const QSize size = asked.expandedTo(designed);
+    QTRY_COMPARE(window().size(), size);
+    const int wider = size.width() - designed.width();
+    const int taller = size.height() - designed.height();
+    auto* label = window().statusLabel();
+    auto* bar = window().progressBar();
+    auto* restaurar = window().findChild<QPushButton*>(QStringLiteral("cmdRestaurar"));
+    auto* command1 = window().findChild<QPushButton*>(QStringLiteral("Command1"));
+    QTRY_COMPARE(window().list()->geometry(), QRect(0, 48, 881 + wider, 353 + taller));
+    QCOMPARE(label->geometry(), QRect(0, 400 + taller, 878 + wider, 16));
+    QCOMPARE(bar->geometry(), QRect(0, 416 + taller, 878 + wider, 17));
+    QCOMPARE(bar->geometry().bottom(), window().height() - 2);
+    QCOMPARE(restaurar->geometry(), QRect(634 + wider, 4, 110, 30));
+    QCOMPARE(command1->geometry(), QRect(750 + wider, 4, 110, 30));
+    QCOMPARE(window().toolbar()->geometry(), QRect(0, 0, 745, 38));
+    // Every command can be reached: no toolbar button is cut off or covered by a button.
+    for (QAction* action : window().toolbar()->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QWidget* button = window().toolbar()->widgetForAction(action);
+        QVERIFY2(button && button->isVisible(), qPrintable(action->text()));
+        const QRect onWindow(button->mapTo(&window(), QPoint(0, 0)), button->size());
+        QVERIFY2(window().rect().contains(onWindow), qPrintable(action->text()));
+        QVERIFY2(!onWindow.intersects(restaurar->geometry()), qPrintable(action->text()));
+    }
 }
 
 QTEST_MAIN(tst_MainWindowUse)

@@ -57,6 +57,11 @@ void tst_GrabaLog::generalDate_data() {
     QTest::newRow("es_ES a second after midnight")
         << QStringLiteral("es_ES") << QDateTime(QDate(2024, 3, 5), QTime(0, 0, 1))
         << QStringLiteral("5/3/24 0:00:01");
+    QTest::newRow("C locale speaks Spanish")
+        << QStringLiteral("C") << kAt << QStringLiteral("05/03/2024 14:07:09");
+    QTest::newRow("C locale, midnight")
+        << QStringLiteral("C") << QDateTime(QDate(2024, 3, 5), QTime(0, 0))
+        << QStringLiteral("05/03/2024");
     QTest::newRow("en_US keeps its AM/PM, drops the zone")
         << QStringLiteral("en_US") << kAt << QStringLiteral("3/5/24 2:07:09 PM");
 }

@@ -110,7 +110,7 @@ QList<Expected> expectedRows() {
     using Copy = DefinitionSideFile::Copy;
     using Form = DefinitionSideFile::Form;
     return {
-        {&SideFiles::ftpCommands, "Copia_de_Año_comandos.txt", Form::Commands, Copy::File, false},
+        {&SideFiles::ftpCommands, "Copia_de_Año_comandos.txt", Form::Commands, Copy::File, true},
         {&SideFiles::retention, "Copia de Año_Conservar.txt", Form::Line, Copy::Value, true},
         {&SideFiles::catchUp, "Copia de Año_Recuperar.txt", Form::Line, Copy::Value, true},
         {&SideFiles::verifyContent, "Copia de Año_Verificar.txt", Form::Line, Copy::Value, true},
@@ -118,9 +118,9 @@ QList<Expected> expectedRows() {
         {&SideFiles::taskFailure, "Copia de Año_Tareas.txt", Form::Lines, Copy::Never, true},
         {&SideFiles::waiting, "Copia de Año_Espera.txt", Form::Line, Copy::Never, true},
         {&SideFiles::noticeStamp, "Copia de Año_Aviso.txt", Form::Line, Copy::Never, true},
-        {&SideFiles::reportOutcome, "Copia de Año_Informe.txt", Form::Record, Copy::Never, false},
-        {&SideFiles::transcript, "Copia de Año_Salida.txt", Form::Output, Copy::Never, false},
-        {&SideFiles::runLock, "copia de año_ejecutando.lock", Form::Lock, Copy::Never, false},
+        {&SideFiles::reportOutcome, "Copia de Año_Informe.txt", Form::Record, Copy::Never, true},
+        {&SideFiles::transcript, "Copia de Año_Salida.txt", Form::Output, Copy::Never, true},
+        {&SideFiles::runLock, "copia de año_ejecutando.lock", Form::Lock, Copy::Never, true},
         {&SideFiles::backupRecord, "Copia de Año_Copias.txt", Form::Lines, Copy::Never, true},
     };
 }

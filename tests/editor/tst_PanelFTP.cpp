@@ -497,7 +497,7 @@ void tst_PanelFTP::tlsServerTrustedOnceThenOnlyItsKey() {
     connectWith(server.address(), server.user(), server.password());
     QCOMPARE(operator_->messages().size(), 1);
     const ScriptedOperator::Call question = operator_->messages().first();
-    QCOMPARE(question.buttons, Operator::Buttons::YesNo);
+    QCOMPARE(question.buttons, Operator::Buttons::YesNoDefaultNo);
     QVERIFY2(question.text.contains(key) && question.text.contains(server.address()),
              qPrintable(question.text));
     QVERIFY(!PanelFTP::session()->IsConnected());
@@ -580,7 +580,7 @@ void tst_PanelFTP::sftpHostKeyAskedOnceThenOnlyItsKey() {
     connectWith(server.address(), server.user(), server.password());
     QCOMPARE(operator_->messages().size(), 1);
     const ScriptedOperator::Call question = operator_->messages().first();
-    QCOMPARE(question.buttons, Operator::Buttons::YesNo);
+    QCOMPARE(question.buttons, Operator::Buttons::YesNoDefaultNo);
     QVERIFY2(question.text.contains(key) && question.text.contains(server.keyName()),
              qPrintable(question.text));
     QVERIFY(!PanelFTP::session()->IsConnected());

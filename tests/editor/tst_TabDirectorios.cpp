@@ -93,6 +93,8 @@ private slots:
     void agregarFiles();
     void agregarFolderWinsOverTypedText();
     void agregarRootFolder();
+    void agregarFolderOfOneClick_data();
+    void agregarFolderOfOneClick();
     void buscarYAgregarFile();
     void buscarYAgregarFolder();
     void duplicatesDifferingInCase_data();
@@ -102,6 +104,8 @@ private slots:
     void eliminarWithEmptyList();
     void eliminarWithNoneTicked();
     void eliminarThreeOfFive();
+    void eliminarHighlightedRow_data();
+    void eliminarHighlightedRow();
     void selectionStoresAndReadsBack();
 
 private:
@@ -306,6 +310,44 @@ void tst_TabDirectorios::agregarRootFolder() {
     QCOMPARE(h.entries(), QStringList{QStringLiteral("/*.*")});
 }
 
+void tst_TabDirectorios::agregarFolderOfOneClick_data() {
+    QTest::addColumn<QString>("opened"); // a folder opened first with a double-click, or none
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("subfolder of the home folder") << QString() << "docs"
+                                                  << "docs";
+    QTest::newRow("another subfolder") << QString() << "Fotos"
+                                       << "Fotos";
+    QTest::newRow("subfolder of an opened folder") << "docs"
+                                                   << "sub"
+                                                   << "docs/sub";
+    QTest::newRow("parent shown open") << "usb"
+                                       << ""
+                                       << "";
+}
+
+// One click on a folder chooses it: "Seleccionado :" shows it and "Agregar" adds it, while the
+// list stays in the folder it was in.
+void tst_TabDirectorios::agregarFolderOfOneClick() {
+    QFETCH(QString, opened);
+    QFETCH(QString, clicked);
+    QFETCH(QString, chosen);
+    Host& h = *host_;
+    click(h.find<QRadioButton>("OptDirectorios"));
+    if (!opened.isEmpty()) {
+        EditorDriver::doubleClickRow(h.dir1(), opened);
+        QTRY_VERIFY(!h.dir1()->isReading());
+    }
+    const QString current = h.dir1()->path();
+    const QString target = chosen.isEmpty() ? root_ : path(chosen);
+    EditorDriver::clickRow(h.dir1(), clicked.isEmpty() ? QFileInfo(root_).fileName() : clicked);
+    QCOMPARE(h.field()->text(), target);
+    QCOMPARE(h.dir1()->path(), current);
+    click(h.find<QPushButton>("CmdAgregar"));
+    QCOMPARE(h.entries(), QStringList{target + QStringLiteral("/*.*")});
+    QVERIFY(op_->calls().isEmpty());
+}
+
 void tst_TabDirectorios::buscarYAgregarFile() {
     Host& h = *host_;
     h.field()->setText(QStringLiteral("antes"));
@@ -467,6 +509,34 @@ void tst_TabDirectorios::eliminarThreeOfFive() {
         QCOMPARE(q.icon, Operator::Icon::Question);
         QCOMPARE(q.buttons, Operator::Buttons::YesNo);
     }
+}
+
+void tst_TabDirectorios::eliminarHighlightedRow_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("Yes removes the highlighted row")
+        << int(Operator::Yes)
+        << QStringList{QStringLiteral("/uno.txt"), QStringLiteral("/tres.txt")};
+    QTest::newRow("No keeps it") << int(Operator::No)
+                                 << QStringList{QStringLiteral("/uno.txt"),
+                                                QStringLiteral("/dos/*.*"),
+                                                QStringLiteral("/tres.txt")};
+}
+
+// With no box ticked, "Eliminar" takes the row the operator clicked on.
+void tst_TabDirectorios::eliminarHighlightedRow() {
+    QFETCH(int, answer);
+    QFETCH(QStringList, left);
+    Host& h = *host_;
+    for (const char* e : {"/uno.txt", "/dos/*.*", "/tres.txt"})
+        SelectionEntries::append(h.list, QString::fromLatin1(e), QByteArray(e).endsWith("*.*"));
+    EditorDriver::clickRow(h.list, QStringLiteral("/dos/*.*"));
+    QCOMPARE(h.list->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    op_->queueAnswer(answer);
+    click(h.eliminar);
+    QCOMPARE(op_->calls().size(), 1);
+    QCOMPARE(op_->calls().first().text, QStringLiteral("¿Realmente desea eliminar la selección?"));
+    QCOMPARE(h.entries(), left);
 }
 
 void tst_TabDirectorios::selectionStoresAndReadsBack() {

@@ -28,6 +28,7 @@ int ScriptedOperator::message(const QString& text, const QString& title, Icon ic
     case Buttons::YesNo:
     case Buttons::YesNoDefaultNo:
     case Buttons::YesNoCancel:
+    case Buttons::YesNoCancelDefaultNo:
         return No;
     default:
         return Cancel;

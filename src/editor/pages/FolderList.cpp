@@ -16,6 +16,12 @@ FolderList::FolderList(QWidget* parent) : QListView(parent), model_(new FolderLi
         if (!target.isEmpty() && target != path())
             setPath(target);
     });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &FolderList::highlighted);
+}
+
+QString FolderList::chosenPath() const {
+    const QString chosen = model_->pathAt(currentIndex().row());
+    return chosen.isEmpty() ? path() : chosen;
 }
 
 QString FolderList::path() const {

@@ -6,7 +6,8 @@ class FolderListModel;
 struct FolderContents;
 
 // The folder list box (Dir1): the current folder's path and its subfolders. Activating a
-// folder (double-click, Enter) makes it the current one. Folders are read off the window's
+// folder (double-click, Enter) makes it the current one; a single click only highlights it,
+// which makes it the chosen folder without opening it. Folders are read off the window's
 // thread, so a folder of many thousand entries or a mount that does not answer never
 // freezes the window: the path shows at once and the subfolders follow.
 class FolderList : public QListView {
@@ -21,6 +22,9 @@ public:
     // Moves to the folder once it has been read; when it cannot be read the list stays where
     // it is and refused() tells.
     void tryPath(const QString& path);
+    // The highlighted folder (a single click, the arrow keys), or the current folder when
+    // none is highlighted.
+    QString chosenPath() const;
     // True while the current folder's subfolders are still being read.
     bool isReading() const { return reading_; }
 
@@ -28,6 +32,8 @@ signals:
     // The current folder changed (the list box's Change event).
     void changed();
     void refused(const QString& path);
+    // Another folder was highlighted; chosenPath() names it.
+    void highlighted();
 
 private:
     void read(const QString& path, bool moveFirst);

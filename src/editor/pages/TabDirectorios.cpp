@@ -19,6 +19,7 @@ TabDirectorios::TabDirectorios(QWidget* page)
     connect(ui->Drive1, &DriveList::changed, this, &TabDirectorios::onDriveChanged);
     connect(ui->Dir1, &FolderList::refused, this, &TabDirectorios::onDriveRefused);
     connect(ui->Dir1, &FolderList::changed, this, &TabDirectorios::onFolderChanged);
+    connect(ui->Dir1, &FolderList::highlighted, this, &TabDirectorios::onFolderHighlighted);
     connect(ui->File1, &FileList::fileClicked, this, &TabDirectorios::onFileClicked);
     connect(ui->CmdAgregar, &QPushButton::clicked, this, &TabDirectorios::add);
     connect(ui->CmdBuscarAbrir, &QPushButton::clicked, this, &TabDirectorios::browseAndAdd);
@@ -71,6 +72,12 @@ void TabDirectorios::onFolderChanged() {
         selected()->setText(ui->Dir1->path());
 }
 
+// In folder mode one click chooses the folder "Agregar" adds; a double-click still opens it.
+void TabDirectorios::onFolderHighlighted() {
+    if (folderMode())
+        selected()->setText(ui->Dir1->chosenPath());
+}
+
 void TabDirectorios::onFileClicked() {
     selected()->setText(AgregaBarra(ui->File1->path()) + ui->File1->fileName());
 }
@@ -83,7 +90,7 @@ void TabDirectorios::add() {
         emit entryWanted(entry, false);
         return;
     }
-    wantFolder(ui->Dir1->path());
+    wantFolder(ui->Dir1->chosenPath());
 }
 
 void TabDirectorios::browseAndAdd() {

@@ -40,6 +40,7 @@ private:
     void onDriveChanged();
     void onDriveRefused();
     void onFolderChanged();
+    void onFolderHighlighted();
     void onFileClicked();
     void add();
     void browseAndAdd();
