@@ -5,9 +5,10 @@
 #include <QString>
 
 // "tarvex-cmd --ejecutar NOMBRE": runs a definition now as the window's "BackUp" does (run
-// log, transcript, report), waiting for a run of it under way elsewhere. The transcript goes
-// to standard output. Returns 0 when the run succeeded, 1 when it failed or the definition
-// does not exist (said on standard error).
+// log, transcript, report). The transcript goes to standard output. Returns 0 when the run
+// succeeded, 1 when it failed, the definition does not exist, or its run lock (RunLock) cannot
+// be taken: another run of it is under way, or the lock's file is not a plain file (said on
+// standard error; never waited for).
 class RunNowCommand {
 public:
     static int run(const QString& nombre);
