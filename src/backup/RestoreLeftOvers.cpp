@@ -12,7 +12,7 @@ constexpr long kMinimumAgeSeconds = 60;
 int RestoreLeftOvers::removeFrom(const QList<RestoreItem>& items) {
     QSet<QString> folders;
     for (const RestoreItem& item : items)
-        if (item.write && !item.place.destination.isEmpty())
+        if (!item.place.destination.isEmpty())
             folders.insert(QFileInfo(item.place.destination).path());
     int removed = 0;
     for (const QString& folder : folders)

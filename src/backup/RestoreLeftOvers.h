@@ -13,7 +13,7 @@ namespace RestoreLeftOvers {
 // The kind of the restore's temporary names.
 inline constexpr char kKind[] = ".tarvex-restaurando-";
 
-// Removes them from the folders of the items to write; returns how many.
+// Removes them from the folders of the placed items; returns how many.
 int removeFrom(const QList<RestoreItem>& items);
 
 } // namespace RestoreLeftOvers

@@ -2,7 +2,7 @@
 // left in the lock's place, the next run takes it or says why not, and never waits unbounded;
 // a killed runner takes its interpreter with it; the catch-up passes over a definition it
 // cannot run and goes on with the next; what killed archive runs left in Datos goes with the
-// next run.
+// next run, and what a killed restore left goes with the next restore.
 #include "catalogue/DefinitionFiles.h"
 #include "catalogue/GrabaLog.h"
 #include "cmd/ProgressReport.h"
@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +80,7 @@ private slots:
     void catchUpPassesOverWhatItCannotRun_data();
     void catchUpPassesOverWhatItCannotRun();
     void killedArchiveRunsLeaveNoTemporary();
+    void aRestoreTakesAwayWhatAKilledRestoreLeft();
 
 private:
     QProcess* start(const QStringList& arguments, const QString& pause = QString()) const;
@@ -419,6 +422,48 @@ void tst_RunLock::killedArchiveRunsLeaveNoTemporary() {
     QVERIFY2(temporaries().isEmpty(), qPrintable(temporaries().join(QLatin1Char(' '))));
     QVERIFY(QFileInfo(home_.datos() + QStringLiteral("/Alfa_BCK.RAR")).size() >
             qint64(24) * block.size());
+}
+
+void tst_RunLock::aRestoreTakesAwayWhatAKilledRestoreLeft() {
+    QCOMPARE(cmd({QStringLiteral("--ejecutar"), kFirst}).code, 0);
+    const QString target = home_.file(QStringLiteral("restaurada"));
+    const QStringList restore{QStringLiteral("--restaurar"), kFirst, QStringLiteral("--destino"),
+                              target};
+    const Result first = cmd(restore);
+    QVERIFY2(first.code == 0, (first.out + first.err).constData());
+    QDirIterator found(target, {QStringLiteral("hoja.txt")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    QVERIFY(found.hasNext());
+    const QString folder = QFileInfo(found.next()).path();
+    // What restores killed there left, and what is not theirs to take.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const QString dead = QString::number(child);
+    const QStringList gone{QStringLiteral(".tarvex-restaurando-%1-0.tmp").arg(dead),
+                           QStringLiteral(".tarvex-restaurando-%1-1.tmp").arg(dead)};
+    const QStringList kept{QStringLiteral(".tarvex-restaurando-%1-2.tmp").arg(dead), // too young
+                           QStringLiteral(".tarvex-%1-3.tmp").arg(dead),             // a copy's
+                           QStringLiteral("hoja.txt")};
+    const struct timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    for (const QString& name : gone + kept.mid(0, 2)) {
+        const QString at = folder + QLatin1Char('/') + name;
+        QFile file(at);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("a medias");
+        file.close();
+        if (name != kept.first())
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(at).constData(), old, 0), 0);
+    }
+
+    const Result again = cmd(restore);
+    QVERIFY2(again.code == 0, (again.out + again.err).constData());
+    QStringList there = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    there.sort();
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(there, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_RunLock)
