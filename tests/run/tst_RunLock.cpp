@@ -463,7 +463,7 @@ void tst_RunLock::aRestoreTakesAwayWhatAKilledRestoreLeft() {
     there.sort();
     QStringList expected = kept;
     expected.sort();
-    QCOMPARE(there, expected);
+    QVERIFY2(there == expected, qPrintable(there.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(tst_RunLock)
