@@ -34,7 +34,7 @@ QString kindOf(mode_t mode) {
     return QStringLiteral("es un dispositivo");
 }
 
-void pause(std::chrono::milliseconds step) {
+void waitStep(std::chrono::milliseconds step) {
     struct timespec delay {
         time_t(step.count() / 1000), long(step.count() % 1000) * 1000000L
     };
@@ -129,7 +129,7 @@ bool RunLock::take(std::chrono::milliseconds bound) {
     for (auto waited = std::chrono::milliseconds(0);; waited += kRetryStep) {
         if (attempt() || !busy_ || waited >= bound)
             return held_;
-        pause(kRetryStep);
+        waitStep(kRetryStep);
     }
 }
 

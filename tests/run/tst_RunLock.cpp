@@ -378,7 +378,7 @@ void tst_RunLock::catchUpPassesOverWhatItCannotRun() {
     QVERIFY(result.out.contains("se hace ahora la copia \"Gamma\""));
 }
 
-// A hundred archive runs killed at varied moments, each run's interpreter with it: what they
+// A hundred archive runs killed at varied moments, each run's interpreter too: what they
 // left half-written is gone after the next run, once it is older than a save under way could
 // be; the next run's own archive is whole.
 void tst_RunLock::killedArchiveRunsLeaveNoTemporary() {
@@ -403,6 +403,10 @@ void tst_RunLock::killedArchiveRunsLeaveNoTemporary() {
     for (int round = 0; round < kKills; ++round) {
         QProcess* runner = start({QStringLiteral("--ejecutar"), kFirst});
         ::usleep(useconds_t(QRandomGenerator::global()->bounded(150000)));
+        // The interpreter first, as a kill of the whole run (a shutdown, the out-of-memory
+        // killer) may take it before its runner.
+        for (const pid_t interpreter : childrenOf(pid_t(runner->processId())))
+            ::kill(interpreter, SIGKILL);
         ::kill(pid_t(runner->processId()), SIGKILL);
         finish(runner);
         QTRY_VERIFY_WITH_TIMEOUT(lockIsFree(kFirst), 10000);
