@@ -429,6 +429,11 @@ void tst_RunLock::killedArchiveRunsLeaveNoTemporary() {
 }
 
 void tst_RunLock::aRestoreTakesAwayWhatAKilledRestoreLeft() {
+    // A backup of the one file alone: the copies killed earlier left their own temporaries
+    // in the destination.
+    const QString destino = QFileInfo(copied(kFirst)).path();
+    QVERIFY(QDir(destino).removeRecursively());
+    QVERIFY(QDir().mkpath(destino));
     QCOMPARE(cmd({QStringLiteral("--ejecutar"), kFirst}).code, 0);
     const QString target = home_.file(QStringLiteral("restaurada"));
     const QStringList restore{QStringLiteral("--restaurar"), kFirst, QStringLiteral("--destino"),
