@@ -5,6 +5,7 @@
 #include "backup/RestoreFolders.h"
 #include "backup/RestoreFromArchive.h"
 #include "backup/RestoreFromCopy.h"
+#include "backup/RestoreLeftOvers.h"
 #include "backup/RestoreLinks.h"
 #include "backup/RestoreTally.h"
 #include "backup/RestoreWriter.h"
@@ -88,6 +89,8 @@ void RestoreJob::answer(int item, bool replace) {
 
 RestoreOutcome RestoreJob::run(const std::function<void(const RestoreProgress&)>& progress,
                                const std::atomic<bool>* stop) {
+    // Before anything of this restore is written under a temporary name.
+    RestoreLeftOvers::removeFrom(items_);
     RestoreTally tally(items_, progress);
     RestoreFolders folders;
     folders.makeChosen(items_, &tally.outcome().failures);

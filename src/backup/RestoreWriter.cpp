@@ -1,6 +1,7 @@
 // One worker of a restore, writing files one after the other.
 #include "backup/RestoreWriter.h"
 
+#include "backup/RestoreLeftOvers.h"
 #include "backup/RestoreSupport.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ using RestoreSupport::failure;
 namespace {
 
 // The restore's temporaries tell what they are to whoever finds one a killed restore left.
-constexpr const char* kTemporaryKind = ".tarvex-restaurando-";
+constexpr const char* kTemporaryKind = RestoreLeftOvers::kKind;
 
 } // namespace
 

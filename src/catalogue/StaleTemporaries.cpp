@@ -4,6 +4,7 @@
 #include "util/Clock.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
+#include "util/TemporaryName.h"
 #include "util/Utilidades.h"
 
 #include <QDir>
@@ -28,7 +29,9 @@ int StaleTemporaries::removeFrom(const QString& folder, const QDateTime& now) {
         if (QFile::remove(entry.absoluteFilePath()))
             ++removed;
     }
-    return removed;
+    // What killed runs left under the program's other temporary names (an archive being
+    // written, a landed copy): they tell their process, so a live run's are never taken.
+    return removed + TemporaryName::sweep(folder, kMinimumAgeSeconds);
 }
 
 int StaleTemporaries::removeFromDataFolders() {

@@ -10,8 +10,18 @@ int RunNowCommand::run(const QString& nombre) {
     if (const int wrong = DefinitionArgument::check(nombre))
         return wrong;
     const DefinitionFiles files(nombre);
+    // Another run of it under way is said, not waited for: the caller may be a person at a
+    // terminal or a script of theirs, and either can start it again.
     RunLock lock(files);
-    lock.take();
+    if (!lock.tryTake()) {
+        std::fputs(
+            (QStringLiteral("tarvex-cmd: ") + lock.refusal() +
+             (lock.busy() ? QStringLiteral(" No se empieza otra vez.\n") : QStringLiteral("\n")))
+                .toLocal8Bit()
+                .constData(),
+            stderr);
+        return 1;
+    }
     return runUnwatched(files);
 }
 

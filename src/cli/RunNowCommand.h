@@ -5,8 +5,9 @@
 #include <QString>
 
 // "tarvex-cmd --ejecutar NOMBRE": runs a definition now as the window's "BackUp" does (run
-// log, transcript, report), waiting for a run of it under way elsewhere. The transcript goes
-// to standard output. Returns 0 when the run succeeded, 1 when it failed, 2 when no
+// log, report). The transcript goes to standard output. Returns 0 when the run succeeded, 1
+// when it failed or its run lock (RunLock) cannot be taken: another run of it is under way, or
+// the lock's file is not a plain file (said on standard error; never waited for); 2 when no
 // definition has that name (said on standard error; nothing ran).
 class RunNowCommand {
 public:

@@ -5,6 +5,7 @@
 #include "cmd/CommandInterpreter.h"
 #include "cmd/DelCommand.h"
 #include "cmd/FtpExeCommand.h"
+#include "cmd/InheritedLock.h"
 #include "cmd/ProgressReport.h"
 #include "cmd/RarCommand.h"
 #include "cmd/SchtasksCommand.h"
@@ -17,6 +18,7 @@ namespace ScriptVerb {
 namespace {
 
 int runScript(const QString& script) {
+    InheritedLock::keepFromChildren();
     ProgressReport::open();
     CommandInterpreter interpreter;
     interpreter.registerCommand(QStringLiteral("SCHTASKS"), schtasksCommand);

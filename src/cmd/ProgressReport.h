@@ -16,6 +16,11 @@
 namespace ProgressReport {
 
 inline constexpr char kVariable[] = "TARVEX_PROGRESO";
+// Tests only: the path of a FIFO. The first file reported waits, once the command has opened
+// the FIFO for reading (which a test sees by opening it for writing without blocking), until
+// a byte comes through it or the run is stopped; every other file reported meanwhile waits
+// too. A path that does not exist does not hold anything. Two minutes at most.
+inline constexpr char kTestPauseVariable[] = "TARVEX_PRUEBA_PAUSA";
 
 // Opens the channel named by the environment and starts listening for the stop; once.
 void open();

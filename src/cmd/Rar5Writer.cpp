@@ -2,8 +2,10 @@
 
 #include "cmd/CommandSupport.h"
 #include "cmd/Crc32.h"
+#include "util/TemporaryName.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +18,7 @@ namespace {
 // checksum is worked out and when write() copies it out again; large enough that the calls
 // themselves cost little.
 constexpr std::size_t bufferSize = Rar5Writer::bufferSize;
+constexpr char kTemporaryKind[] = ".tarvex-rar-";
 constexpr char signature[] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00};
 
 enum HeaderType : unsigned { mainHeader = 1, fileHeaderType = 2, endHeader = 5 };
@@ -115,7 +118,10 @@ bool Rar5Writer::fail(const QString& what, int error) {
 
 bool Rar5Writer::begin() {
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        tempPath_ = path_ + QStringLiteral(".%1-%2.tmp").arg(::getpid()).arg(attempt);
+        // Beside the archive, under the program's one form of temporary names, so that what
+        // a killed run leaves is recognised and swept (TemporaryName).
+        tempPath_ = QFileInfo(path_).path() + QLatin1Char('/') +
+                    QFile::decodeName(TemporaryName::make(kTemporaryKind));
         fd_ = ::open(QFile::encodeName(tempPath_).constData(),
                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd_ < 0 && errno != EEXIST)

@@ -2,6 +2,7 @@
 
 #include "backup/Retention.h"
 #include "catalogue/GrabaLog.h"
+#include "catalogue/StaleTemporaries.h"
 #include "catalogue/VerifySetting.h"
 #include "run/RunGuard.h"
 #include "run/SavedFileCount.h"
@@ -46,6 +47,9 @@ bool EjecutarBck(RunProgress& progress, const QString& Cual, const QString& Dest
 bool EjecutarBck(RunProgress& progress, const DefinitionFiles& files, const QString& Destino,
                  QByteArray* output) {
     const QString& Cual = files.nombre();
+    // What an earlier run killed half-way left in Datos (an archive being written) goes
+    // before this run writes there.
+    StaleTemporaries::removeFromDataFolders();
     progress.setRunValue(0);
     const QString runningText = QStringLiteral("REALIZANDO COPIA DE SEGURIDAD DE [") + Cual +
                                 QStringLiteral("]. ESPERE POR FAVOR...");

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr auto kScheduledLockWait = std::chrono::minutes(30);
+
 // Nobody watches a scheduled run: the outcome goes to the run log, not to a window.
 class Unwatched : public RunProgress {
 public:
@@ -60,8 +62,19 @@ int runScheduled(const QString& script) {
                      QFile::encodeName(script).constData());
         return 1;
     }
+    // Two tasks of one definition may fall on the same minute: the later waits for the
+    // earlier, but not for ever.
     RunLock lock(*files);
-    lock.take();
+    if (!lock.take(kScheduledLockWait)) {
+        std::fputs((QStringLiteral("tarvex-cmd: ") + lock.refusal() +
+                    QStringLiteral(" No se hace esta ejecución programada.\n"))
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
+        if (!lock.busy())
+            FailureNotice::runFailed(files->nombre());
+        return 1;
+    }
     const int status = runUnwatched(*files);
     if (status != 0)
         FailureNotice::runFailed(files->nombre());

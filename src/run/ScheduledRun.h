@@ -14,7 +14,9 @@
 // takes only that process down, and the run is still recorded as failed and reported. Any
 // other script is refused unrun, with the reason on standard error (status 1): a task that
 // outlived its definition stops instead of copying unrecorded. Returns the exit status. A
-// run of the same definition under way elsewhere (RunLock) is waited for.
+// run of the same definition under way elsewhere (RunLock) is waited for half an hour at most;
+// then, or when the lock's file is not a plain file, the run is not made, with the reason on
+// standard error (status 1).
 int runScheduled(const QString& script);
 
 // The definition whose generated script `script` is: the one its stem names

@@ -1,19 +1,47 @@
 #include "run/ScriptCarrier.h"
 
 #include "cmd/CommandInterpreter.h"
+#include "cmd/InheritedLock.h"
 #include "cmd/ProgressReport.h"
 #include "platform/ProcessWait.h"
 #include "run/CommandChannel.h"
+#include "run/RunLock.h"
 #include "util/PathResolver.h"
 #include "util/ProgramFolder.h"
 
 #include <QProcess>
 #include <QTimer>
 
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace {
 
 QString interpreterPath() {
     return ProgramFolder::executableDir() + QStringLiteral("/tarvex-cmd");
+}
+
+// The interpreter keeps the run's lock (RunLock) for as long as it lives, and does not
+// outlive the runner: a runner killed with SIGKILL takes its interpreter with it, so no copy
+// goes on unrecorded beside a later run. The kernel sends the signal when the thread that
+// started the child ends; the run waits for its interpreter on that same thread.
+void tieToRunner(QProcess& process, QProcessEnvironment& environment) {
+    const int lock = RunLock::inheritableDescriptor();
+    environment.remove(QLatin1String(InheritedLock::kVariable));
+    if (lock >= 0)
+        environment.insert(QLatin1String(InheritedLock::kVariable), QString::number(lock));
+    const pid_t runner = ::getpid();
+    // Between fork and exec: only calls that are safe there.
+    process.setChildProcessModifier([lock, runner] {
+        if (lock >= 0)
+            ::fcntl(lock, F_SETFD, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The runner died before the line above: nobody would send the signal.
+        if (::getppid() != runner)
+            ::_exit(127);
+    });
 }
 
 } // namespace
@@ -42,6 +70,7 @@ ScriptOutcome runInInterpreterProcess(const QString& script, const std::function
         });
         poll.start(200);
     }
+    tieToRunner(process, environment);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());

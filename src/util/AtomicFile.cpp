@@ -2,10 +2,10 @@
 
 #include "util/PathResolver.h"
 #include "util/SystemError.h"
+#include "util/TemporaryName.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr char kTemporaryKind[] = ".tarvex-guardando-";
 
 bool writeAll(int fd, const QByteArray& bytes) {
     qsizetype done = 0;
@@ -44,23 +46,26 @@ void (*beforeNaming)() = nullptr;
 
 // An unnamed file in the target's folder: a kill before it is linked leaves nothing behind.
 // -1 where the file system has no unnamed files.
-int openUnnamed(const QByteArray& final) {
+int openUnnamed(const QByteArray& final);
+
+// The folder of the target, where its temporary goes.
+QByteArray folderOf(const QByteArray& final) {
     const qsizetype slash = final.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : final.left(slash);
-    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    return slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : final.left(slash);
+}
+
+// A temporary name beside the target, of the program's one form (TemporaryName).
+QByteArray temporaryBeside(const QByteArray& final) {
+    const QByteArray folder = folderOf(final);
+    return (folder == "/" ? folder : folder + '/') + TemporaryName::make(kTemporaryKind);
 }
 
 // Gives the unnamed file a temporary name beside the target. The name exists only between
 // here and the rename, so a leftover needs a kill in that instant.
-bool nameUnnamed(int fd, QByteArray* temporary) {
+bool nameUnnamed(int fd, const QByteArray& final, QByteArray* temporary) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray candidate = *temporary;
-        // mkstemp's alphabet and length, so the name still reads as one of ours.
-        static const char letters[] =
-            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        for (qsizetype i = candidate.size() - 6; i < candidate.size(); ++i)
-            candidate[i] = letters[QRandomGenerator::global()->bounded(62)];
+        const QByteArray candidate = temporaryBeside(final);
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(),
                      AT_SYMLINK_FOLLOW) == 0) {
             *temporary = candidate;
@@ -72,6 +77,22 @@ bool nameUnnamed(int fd, QByteArray* temporary) {
     return false;
 }
 
+int openUnnamed(const QByteArray& final) {
+    return ::open(folderOf(final).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// A named temporary, where the file system has no unnamed files.
+int createNamed(const QByteArray& final, QByteArray* temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temporary = temporaryBeside(final);
+        const int fd = ::open(temporary->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 } // namespace
 
 void AtomicFile::setBeforeNamingHook(void (*hook)()) {
@@ -81,12 +102,12 @@ void AtomicFile::setBeforeNamingHook(void (*hook)()) {
 bool AtomicFile::save(const QString& path, const QByteArray& bytes, QString* error) {
     const QString target = PathResolver::resolve(path);
     const QByteArray final = QFile::encodeName(target);
-    QByteArray temporary = final + ".tarvex-XXXXXX";
+    QByteArray temporary;
     // Both kinds of file are created owner-only: they may hold passwords.
     int fd = openUnnamed(final);
     const bool unnamed = fd >= 0;
     if (!unnamed)
-        fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        fd = createNamed(final, &temporary);
     if (fd < 0)
         return fail(target, errno, error);
     // The data must be on the disk before the rename makes it the file, or a power cut
@@ -95,7 +116,7 @@ bool AtomicFile::save(const QString& path, const QByteArray& bytes, QString* err
     int reason = errno;
     if (ok && beforeNaming)
         beforeNaming();
-    if (ok && unnamed && !nameUnnamed(fd, &temporary)) {
+    if (ok && unnamed && !nameUnnamed(fd, final, &temporary)) {
         ok = false;
         reason = errno;
     }

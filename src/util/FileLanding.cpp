@@ -2,6 +2,8 @@
 
 #include "util/FileLanding.h"
 
+#include "util/TemporaryName.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -18,8 +20,6 @@
 
 namespace {
 
-// Temporary names are unique across the threads of one process.
-std::atomic<unsigned> counter{0};
 // How long, in seconds, a temporary name of a process that is gone is left alone: on a
 // folder shared between machines, the process may be another machine's.
 constexpr long kLeftOverAge = 3600;
@@ -264,34 +264,12 @@ bool FileLanding::createKeepsPlainModes(int dirFd) {
 }
 
 QByteArray FileLanding::temporaryName(const char* kind) {
-    // Asked once: a call per file showed in the time of a copy of many small files.
-    static const long pid = static_cast<long>(::getpid());
-    char name[128];
-    std::snprintf(name, sizeof name, "%s%ld-%u.tmp", kind, pid,
-                  counter.fetch_add(1, std::memory_order_relaxed));
-    return QByteArray(name);
+    return TemporaryName::make(kind);
 }
 
 bool FileLanding::isLeftOver(int dirFd, const QByteArray& name, const char* kind) {
-    const int start = int(std::strlen(kind));
-    if (!name.startsWith(kind))
-        return false;
-    long pid = 0;
-    unsigned number = 0;
-    int end = 0;
-    if (std::sscanf(name.constData() + start, "%ld-%u.tmp%n", &pid, &number, &end) != 2 ||
-        start + end != name.size() || pid <= 0)
-        return false;
-    // A process of that number that still runs may be the writer itself, or one that took
-    // its number: either way the name is left alone.
-    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-        return false;
-    struct stat st;
-    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - st.st_mtim.tv_sec > kLeftOverAge;
+    return TemporaryName::isLeftOver(dirFd, name, kLeftOverAge, kind,
+                                     TemporaryName::Reuse::AnyLiveKeeps);
 }
 
 bool FileLanding::renameNoReplace(int dir, const QByteArray& from, const QByteArray& to) {

@@ -1,9 +1,11 @@
 // A run now as the operator follows it: the commands' own progress in the run's window, the
 // commands that would start it again disabled meanwhile, and "Detener" in the middle of a long
-// copy.
+// copy. The copy is held at its first file until the stop reaches it (the commands' pause for
+// tests, a FIFO nobody writes to), so it cannot end first however fast the machine.
 #include "MainWindowDriver.h"
 #include "app/FrmBck.h"
 #include "app/FrmProgreso.h"
+#include "cmd/ProgressReport.h"
 #include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
@@ -14,11 +16,13 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace MainWindowDriver;
 
 namespace {
 
-constexpr int kFiles = 20000; // small files: the copy lasts seconds, the fixture little room
+constexpr int kFiles = 1000; // small files: the fixture takes little room
 constexpr int kFileSize = 4096;
 
 FrmProgreso* runWindow() {
@@ -58,6 +62,11 @@ void tst_RunStop::detenerDuringALongCopy() {
                         home.file(QStringLiteral("despues2/")))
                    .toUtf8());
 
+    const QString pause = home.file(QStringLiteral("pausa"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pause).constData(), 0600), 0);
+    qputenv(ProgressReport::kTestPauseVariable, QFile::encodeName(pause));
+    const auto unpause = qScopeGuard([] { qunsetenv(ProgressReport::kTestPauseVariable); });
+
     FrmBck window;
     open(window);
     select(window, QStringLiteral("Larga"));
@@ -67,7 +76,7 @@ void tst_RunStop::detenerDuringALongCopy() {
         FrmProgreso* progreso = runWindow();
         auto* counts =
             progreso ? progreso->findChild<QLabel*>(QStringLiteral("lblArchivos")) : nullptr;
-        // Stopped as soon as the first files are told of.
+        // Stopped as soon as the first file is told of; the copy waits there for the stop.
         if (!counts || counts->text().isEmpty() || counts->text().startsWith(QLatin1String("0 "))) {
             QTimer::singleShot(20, watch);
             return;

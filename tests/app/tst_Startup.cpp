@@ -181,12 +181,12 @@ QStringList captionsOf(const QWidget* dialog) {
 }
 
 // Once a dialog is up in front of the operator, reads the captions of its buttons and labels
-// into `captions`, then dismisses it.
-void readDialogWhenUp(QStringList* captions, int tries = 250) {
+// into `captions`, then dismisses it. It looks again until the dialog is up, however long a
+// busy machine takes to show it: giving up would leave the dialog waiting for ever.
+void readDialogWhenUp(QStringList* captions) {
     QWidget* dialog = QApplication::activeModalWidget();
     if (!dialog || !dialog->isVisible()) {
-        if (tries > 0)
-            QTimer::singleShot(20, [captions, tries] { readDialogWhenUp(captions, tries - 1); });
+        QTimer::singleShot(20, [captions] { readDialogWhenUp(captions); });
         return;
     }
     *captions = captionsOf(dialog);

@@ -10,3 +10,6 @@ tarvex_add_test(tst_ScheduledRunLog SOURCES ${TEST_DIR}/tst_ScheduledRunLog.cpp 
 add_dependencies(tst_ScheduledRunLog tarvex-cmd)
 tarvex_add_test(tst_DestinationPath SOURCES ${TEST_DIR}/tst_DestinationPath.cpp LIBS tarvex_core)
 tarvex_add_test(tst_SelectionSize SOURCES ${TEST_DIR}/tst_SelectionSize.cpp LIBS tarvex_core)
+# Starts tarvex-cmd and kills it at varied moments; a hundred kills take a little while.
+tarvex_add_test(tst_RunLock SOURCES ${TEST_DIR}/tst_RunLock.cpp LIBS tarvex_core TIMEOUT 600)
+add_dependencies(tst_RunLock tarvex-cmd)

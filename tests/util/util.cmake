@@ -13,3 +13,4 @@ tarvex_add_test(tst_FileLanding SOURCES ${TEST_DIR}/tst_FileLanding.cpp LIBS tar
 tarvex_add_test(tst_FolderRuns SOURCES ${TEST_DIR}/tst_FolderRuns.cpp LIBS tarvex_core)
 tarvex_add_test(tst_AsyncTask SOURCES ${TEST_DIR}/tst_AsyncTask.cpp LIBS tarvex_core)
 tarvex_add_test(tst_WidgetOperator SOURCES ${TEST_DIR}/tst_WidgetOperator.cpp LIBS tarvex_gui)
+tarvex_add_test(tst_TemporaryName SOURCES ${TEST_DIR}/tst_TemporaryName.cpp LIBS tarvex_core)
