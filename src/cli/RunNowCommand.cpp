@@ -6,6 +6,8 @@
 #include "run/RunLock.h"
 #include "run/ScheduledRun.h"
 
+#include <cstdio>
+
 int RunNowCommand::run(const QString& nombre) {
     if (const int wrong = DefinitionArgument::check(nombre))
         return wrong;
