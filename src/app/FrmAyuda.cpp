@@ -31,7 +31,7 @@ FrmAyuda::FrmAyuda(QWidget* parent) : QDialog(parent), ui(new Ui::FrmAyuda) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Ayuda de tarvex - %1").arg(versionText()));
     ui->lblVersion->setText(QStringLiteral("tarvex, %1").arg(versionText()));
-    ui->splAyuda->setSizes({280, 700});
+    ui->splAyuda->setSizes({390, 690});
     loadGuide();
     fillContents();
 
