@@ -1,6 +1,7 @@
 #include "app/FrmBck.h"
 
 #include "app/CatalogueWatcher.h"
+#include "app/ContextHelp.h"
 #include "app/FormAnchors.h"
 #include "app/FrmProgreso.h"
 #include "app/LlenarListVW.h"
@@ -109,6 +110,7 @@ FrmBck::FrmBck(QWidget* parent) : QDialog(parent), ui(new Ui::FrmBck), commands_
                     commands_, position.command);
     connect(ui->Command1, &QPushButton::clicked, this, [this] { sendSelectedReport(*this); });
     giveCommandsKeys();
+    ContextHelp::install();
     connect(ui->cmdRestaurar, &QPushButton::clicked, commands_, &MainCommands::Restaurar);
     mainWindow = this;
     CloudFolderSource::install([](CloudFolderSource::Service service) {
@@ -130,6 +132,8 @@ void FrmBck::giveCommandsKeys() {
         action->setToolTip(QStringLiteral("%1 (%2)").arg(
             QString::fromUtf8(command.tip), keys.first().toString(QKeySequence::NativeText)));
     }
+    // F1 is the help's key in every window (ContextHelp), not this button's shortcut.
+    ui->actAyuda->setToolTip(QStringLiteral("Ayuda: la guía de tarvex (F1)"));
     ui->Command1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     ui->Command1->setToolTip(
         QStringLiteral("Enviar ahora el informe por correo de la definición seleccionada (%1)")

@@ -1,5 +1,6 @@
 #include "app/MainCommands.h"
 
+#include "app/ContextHelp.h"
 #include "app/CopiaDefinicion.h"
 #include "app/EliminaDefinicion.h"
 #include "app/FrmBck.h"
@@ -186,7 +187,10 @@ void MainCommands::CopiarEstruc() {
     window_.InicializaPantalla();
 }
 
-void MainCommands::Ayuda() {}
+// The guide, at the main window's section.
+void MainCommands::Ayuda() {
+    ContextHelp::open(&window_);
+}
 
 void MainCommands::Salir() {
     window_.Salir();

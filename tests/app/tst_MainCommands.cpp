@@ -1,4 +1,6 @@
 #include "MainWindowDriver.h"
+#include "app/ContextHelp.h"
+#include "app/FrmAyuda.h"
 #include "app/FrmBck.h"
 #include "app/MainCommands.h"
 #include "app/frmMenus.h"
@@ -71,7 +73,7 @@ private slots:
     void verLogWithoutLog();
     void verLogViewerFails();
     void nubeOpensTheDialog();
-    void ayudaDoesNothing();
+    void ayudaOpensTheGuide();
     void popupItems();
     void popupNeedsRightButtonAndSelection_data();
     void popupNeedsRightButtonAndSelection();
@@ -275,16 +277,24 @@ void tst_MainCommands::nubeOpensTheDialog() {
     QCOMPARE(paths, (QStringList{QStringLiteral("/g/drive"), QStringLiteral(" /d/box")}));
 }
 
-void tst_MainCommands::ayudaDoesNothing() {
+// "Ayuda" opens the guide at the main window's section, and touches nothing else.
+void tst_MainCommands::ayudaOpensTheGuide() {
     runnable(*home_, QStringLiteral("Alfa"));
     open();
     select(window(), QStringLiteral("Alfa"));
     const QStringList before = QDir(home_->datos()).entryList(QDir::Files);
     clickToolbar(window(), Ayuda);
+    FrmAyuda* help = ContextHelp::shown();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->currentSection(), QStringLiteral("la-ventana-principal"));
     QVERIFY(op_->calls().isEmpty());
     QVERIFY(window().isVisible());
     QCOMPARE(QDir(home_->datos()).entryList(QDir::Files), before);
     QCOMPARE(window().list()->selectedItems().size(), 1);
+    // A second click keeps the one window.
+    clickToolbar(window(), Ayuda);
+    QCOMPARE(ContextHelp::shown(), help);
 }
 
 void tst_MainCommands::popupItems() {
