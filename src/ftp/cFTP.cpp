@@ -1,6 +1,7 @@
 #include "ftp/cFTP.h"
 
 #include "ftp/FtpStreams.h"
+#include "ftp/FtpTrust.h"
 #include "ftp/modFTP.h"
 #include "util/Ansi.h"
 #include "util/PathResolver.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <curl/curl.h>
 
 namespace {
 
@@ -151,6 +154,11 @@ bool cFTP::OpenConnection(const ServerAddress& server, const QString& sUser,
         return false;
     }
 
+    // Without the keys trusted so far, any server could pass for the one we know.
+    if (const QString problem = FtpTrust::storeProblem(); !problem.isEmpty()) {
+        ReportFTPError(ERROR_INTERNET_SECURITY_CHANNEL_ERROR, label, problem);
+        return false;
+    }
     transport_.setServer(server, sUser, sPassword, !(connectionFlags_ & INTERNET_FLAG_PASSIVE));
     if (server.isSftp())
         transport_.ssh().begin(server, sUser, !sPassword.isEmpty(), acceptUnverified_);
@@ -277,7 +285,7 @@ bool cFTP::DeleteFTPFile(const QString& sRemote) {
 
 cFTP::ListResult cFTP::listFolder(const QString& absDir, QList<FtpListParser::Entry>* entries,
                                   int* curlCode) {
-    *curlCode = transport_.list(absDir, entries);
+    *curlCode = transport_.list(absDir, entries, listHidden_);
     if (*curlCode == FtpTransport::Ok)
         return ListResult::Ok;
     return entries->isEmpty() ? ListResult::Failed : ListResult::BrokeOff;
@@ -383,7 +391,8 @@ bool cFTP::upload(const QString& sLocal, const QString& sRemote, bool progress,
             const QString label = !transport_.dataTransferStarted() ? openLabel
                                   : ctx.sent < ctx.total            ? writeLabel
                                                                     : lastWriteLabel;
-            reportCurlError(rc, label);
+            if (!reportFullDisk(rc, absolute(sRemote), ctx.total, label))
+                reportCurlError(rc, label);
         }
         return false;
     }
@@ -397,6 +406,35 @@ bool cFTP::upload(const QString& sLocal, const QString& sRemote, bool progress,
     }
     if (progress && ctx.total == 0)
         emit FileTransferProgress(0, 0);
+    return true;
+}
+
+// An SFTP server tells a full disk as a bare "failure" (or nothing at all): its file system
+// is asked how much room is left, and a file that no longer fits says so.
+bool cFTP::reportFullDisk(int curlCode, const QString& remote, qint64 total, const QString& label) {
+    if (!transport_.isSftp())
+        return false;
+    quint32 code = 0;
+    QString text;
+    if (curlCode != CURLE_REMOTE_DISK_FULL && transport_.explainFailure(curlCode, &code, &text) &&
+        (code == ERROR_INTERNET_LOGIN_FAILURE || code == ERROR_INTERNET_INVALID_CA ||
+         code == ERROR_INTERNET_SEC_CERT_ERRORS || code == ERROR_INTERNET_CANNOT_CONNECT ||
+         code == ERROR_INTERNET_NAME_NOT_RESOLVED || code == ERROR_FILE_NOT_FOUND))
+        return false;
+    const QString server = transport_.security().server;
+    const qint64 room = transport_.freeSpace(remote.left(remote.lastIndexOf(QLatin1Char('/')) + 1));
+    if (curlCode != CURLE_REMOTE_DISK_FULL && (room < 0 || room >= total))
+        return false;
+    ReportFTPError(ERROR_WRITE_FAULT, label,
+                   room < 0 ? QStringLiteral("El servidor SFTP %1 no lo permite: no queda espacio "
+                                             "en el disco del servidor.")
+                                  .arg(server)
+                            : QStringLiteral("El servidor SFTP %1 no lo permite: no queda espacio "
+                                             "en el disco del servidor (quedan %2 bytes libres "
+                                             "y el archivo tiene %3).")
+                                  .arg(server)
+                                  .arg(room)
+                                  .arg(total));
     return true;
 }
 
