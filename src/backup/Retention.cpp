@@ -2,6 +2,7 @@
 #include "backup/Retention.h"
 
 #include "backup/BackupHistory.h"
+#include "backup/RemoteCopy.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/RetentionSetting.h"
 #include "ftp/RunSession.h"
@@ -45,7 +46,10 @@ QStringList apply(const QString& nombre, QStringList* failures) {
     for (qsizetype i = keep; i < backups.size(); ++i) {
         const Backup& b = backups.at(i);
         bool ok = false;
-        if (b.remote)
+        QString why;
+        if (b.remote && b.kind == Backup::Kind::Dated)
+            ok = RemoteCopy::remove(ftp, b.location, &why);
+        else if (b.remote)
             ok = ftp.DeleteFTPFile(b.location);
         else if (b.kind == Backup::Kind::Dated)
             ok = QDir(b.location).removeRecursively();
@@ -54,7 +58,7 @@ QStringList apply(const QString& nombre, QStringList* failures) {
         if (ok)
             removed.append(b.location);
         else if (failures)
-            failures->append(b.location);
+            failures->append(why.isEmpty() ? b.location : why);
     }
     return removed;
 }
