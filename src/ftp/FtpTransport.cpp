@@ -6,6 +6,7 @@
 #include "util/Ansi.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 
 #include <curl/curl.h>
@@ -64,10 +65,14 @@ long stalledSeconds() {
     return ok && seconds > 0 ? seconds : defaultStalledSeconds;
 }
 
-// Every transfer, listings included, ends when nothing moves for stalledSeconds().
-void boundStall(CURL* curl) {
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stalledSeconds());
+// Bytes moved by the request under way, both ways, the server's replies included.
+curl_off_t movedBytes(CURL* curl) {
+    curl_off_t down = 0, up = 0;
+    long headers = 0;
+    curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &down);
+    curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &up);
+    curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &headers);
+    return down + up + headers;
 }
 
 } // namespace
@@ -155,12 +160,12 @@ void FtpTransport::prepare(const QByteArray& path) {
     curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &discard);
-    boundStall(curl_);
     if (sftp_)
         ssh_.install(curl_);
     else
         tls_.install(curl_);
     errorBuffer_[0] = 0;
+    stalled_ = false;
     replies_.clear();
     pendingLines_.clear();
 }
@@ -168,21 +173,35 @@ void FtpTransport::prepare(const QByteArray& path) {
 // libcurl's own loop (curl_easy_perform) sleeps up to a second at a time while the TLS
 // handshake of a data connection is under way, watching the data connection alone: a server
 // that answers the command before it takes up the handshake (vsftpd) then costs a second or
-// more on every listing and download. This loop looks at both connections often.
+// more on every listing and download. This loop looks at both connections often, and ends a
+// request that moves no byte either way for stalledSeconds(), in whatever phase it is.
 int FtpTransport::perform() {
     curl_multi_add_handle(multi_, curl_);
+    const qint64 bound = qint64(stalledSeconds()) * 1000;
+    QDeadlineTimer quiet(bound);
+    curl_off_t moved = -1;
     int running = 1;
     CURLMcode state = CURLM_OK;
     while (running && state == CURLM_OK) {
         state = curl_multi_perform(multi_, &running);
-        if (running && state == CURLM_OK)
-            state = curl_multi_poll(multi_, nullptr, 0, pollMs, nullptr);
+        if (!running || state != CURLM_OK)
+            break;
+        if (const curl_off_t now = movedBytes(curl_); now != moved) {
+            moved = now;
+            quiet.setRemainingTime(bound);
+        } else if (quiet.hasExpired()) {
+            stalled_ = true;
+            break;
+        }
+        state = curl_multi_poll(multi_, nullptr, 0, pollMs, nullptr);
     }
     int result = state == CURLM_OK ? int(CURLE_OK) : int(CURLE_SEND_ERROR);
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_, &left))
         if (message->msg == CURLMSG_DONE && message->easy_handle == curl_)
             result = message->data.result;
+    if (stalled_)
+        result = CURLE_OPERATION_TIMEDOUT;
     curl_multi_remove_handle(multi_, curl_);
     return result;
 }
@@ -269,8 +288,7 @@ int FtpTransport::sftpLogin() {
 }
 
 bool FtpTransport::explainFailure(int curlCode, quint32* code, QString* message) const {
-    // libcurl's words for a transfer that stopped moving (CURLOPT_LOW_SPEED_TIME).
-    if (curlCode == CURLE_OPERATION_TIMEDOUT && curlError().contains(QLatin1String("too slow"))) {
+    if (curlCode == CURLE_OPERATION_TIMEDOUT && stalled_) {
         *code = FtpErrors::ERROR_INTERNET_TIMEOUT;
         *message = QStringLiteral("El servidor %1 %2 dejó de responder: la transferencia no "
                                   "avanzó en %3 segundos.")

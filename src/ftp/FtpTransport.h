@@ -142,4 +142,5 @@ private:
     QList<Reply> replies_; // the replies of the request under way
     QStringList pendingLines_;
     char errorBuffer_[256] = {};
+    bool stalled_ = false; // the request under way moved nothing for too long
 };
