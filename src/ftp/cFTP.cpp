@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <iterator>
+
 #include <curl/curl.h>
 
 namespace {
@@ -391,8 +394,8 @@ bool cFTP::upload(const QString& sLocal, const QString& sRemote, bool progress,
             const QString label = !transport_.dataTransferStarted() ? openLabel
                                   : ctx.sent < ctx.total            ? writeLabel
                                                                     : lastWriteLabel;
-            if (!reportFullDisk(rc, absolute(sRemote), ctx.total, label))
-                reportCurlError(rc, label);
+            reportCurlError(rc, label);
+            reportFullDisk(rc, absolute(sRemote), ctx.total, label);
         }
         return false;
     }
@@ -409,22 +412,27 @@ bool cFTP::upload(const QString& sLocal, const QString& sRemote, bool progress,
     return true;
 }
 
-// An SFTP server tells a full disk as a bare "failure" (or nothing at all): its file system
-// is asked how much room is left, and a file that no longer fits says so.
-bool cFTP::reportFullDisk(int curlCode, const QString& remote, qint64 total, const QString& label) {
+// An SFTP server tells a full disk as a bare "failure" (or nothing at all): once the failed
+// upload's error is told, the server's file system is asked how much room is left, and a file
+// that no longer fits says so instead.
+void cFTP::reportFullDisk(int curlCode, const QString& remote, qint64 total, const QString& label) {
     if (!transport_.isSftp())
-        return false;
-    quint32 code = 0;
-    QString text;
-    if (curlCode != CURLE_REMOTE_DISK_FULL && transport_.explainFailure(curlCode, &code, &text) &&
-        (code == ERROR_INTERNET_LOGIN_FAILURE || code == ERROR_INTERNET_INVALID_CA ||
-         code == ERROR_INTERNET_SEC_CERT_ERRORS || code == ERROR_INTERNET_CANNOT_CONNECT ||
-         code == ERROR_INTERNET_NAME_NOT_RESOLVED || code == ERROR_FILE_NOT_FOUND))
-        return false;
+        return;
+    // These failures have a reason of their own, told already.
+    static const quint32 explained[] = {ERROR_INTERNET_LOGIN_FAILURE,
+                                        ERROR_INTERNET_INVALID_CA,
+                                        ERROR_INTERNET_SEC_CERT_ERRORS,
+                                        ERROR_INTERNET_CANNOT_CONNECT,
+                                        ERROR_INTERNET_NAME_NOT_RESOLVED,
+                                        ERROR_FILE_NOT_FOUND,
+                                        ERROR_INTERNET_TIMEOUT};
+    if (curlCode != CURLE_REMOTE_DISK_FULL && std::find(std::begin(explained), std::end(explained),
+                                                        lastErrorCode_) != std::end(explained))
+        return;
     const QString server = transport_.security().server;
     const qint64 room = transport_.freeSpace(remote.left(remote.lastIndexOf(QLatin1Char('/')) + 1));
     if (curlCode != CURLE_REMOTE_DISK_FULL && (room < 0 || room >= total))
-        return false;
+        return;
     ReportFTPError(ERROR_WRITE_FAULT, label,
                    room < 0 ? QStringLiteral("El servidor SFTP %1 no lo permite: no queda espacio "
                                              "en el disco del servidor.")
@@ -435,7 +443,6 @@ bool cFTP::reportFullDisk(int curlCode, const QString& remote, qint64 total, con
                                   .arg(server)
                                   .arg(room)
                                   .arg(total));
-    return true;
 }
 
 bool cFTP::download(const QString& sLocal, const QString& sRemote, qint64 total, bool progress,

@@ -135,7 +135,7 @@ private:
                           int* curlCode);
     bool upload(const QString& sLocal, const QString& sRemote, bool progress,
                 const QString& openLabel, const QString& writeLabel, const QString& lastWriteLabel);
-    bool reportFullDisk(int curlCode, const QString& remote, qint64 total, const QString& label);
+    void reportFullDisk(int curlCode, const QString& remote, qint64 total, const QString& label);
     bool download(const QString& sLocal, const QString& sRemote, qint64 total, bool progress,
                   const QString& openLabel, const QString& readLabel);
 
