@@ -3,6 +3,7 @@
 
 #include "backup/BackupArchive.h"
 #include "backup/BackupNames.h"
+#include "backup/RemoteCopy.h"
 #include "catalogue/Definicion.h"
 #include "catalogue/DefinitionFiles.h"
 #include "ftp/RunSession.h"
@@ -117,10 +118,26 @@ QList<Backup> listLocal(const BackupSite& site, QString* error) {
     return out;
 }
 
-QString remoteJoin(const QString& folder, const QString& name) {
-    if (folder.isEmpty())
-        return name;
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+// A copied folder at a server is measured by walking it through the session.
+void measureRemote(cFTP& ftp, Backup* b) {
+    QList<BackupEntry> entries;
+    QString ignored;
+    if (!RemoteCopy::walk(ftp, b->location, &entries, &ignored))
+        return;
+    b->size = 0;
+    b->files = 0;
+    for (const BackupEntry& e : std::as_const(entries)) {
+        if (e.type == BackupEntry::Type::Folder)
+            continue;
+        b->size += e.size;
+        ++b->files;
+        // The server keeps no time of its own for the folder: its newest file dates it.
+        if (b->kind == Backup::Kind::Plain) {
+            const QDateTime written = QDateTime::fromSecsSinceEpoch(e.mtimeSec);
+            if (!b->date.isValid() || written > b->date)
+                b->date = written;
+        }
+    }
 }
 
 QList<Backup> listRemote(const BackupSite& site, QString* error, TrustPolicy trust) {
@@ -134,6 +151,20 @@ QList<Backup> listRemote(const BackupSite& site, QString* error, TrustPolicy tru
         return out;
     }
     const QString folder = ftp.GetFTPDirectory();
+    if (folder.isEmpty()) {
+        *error = ftp.GetLastErrorMessage();
+        return out;
+    }
+    if (site.tipo == QLatin1String("CR")) {
+        Backup b;
+        b.name = folder;
+        b.location = folder;
+        b.remote = true;
+        measureRemote(ftp, &b);
+        out.append(b);
+        ftp.CloseConnection();
+        return out;
+    }
     const cDirList* listing = ftp.GetDirectoryListing(QStringLiteral("*"));
     if (!listing && ftp.GetLastErrorCode() != 0) {
         *error = ftp.GetLastErrorMessage();
@@ -142,7 +173,10 @@ QList<Backup> listRemote(const BackupSite& site, QString* error, TrustPolicy tru
     if (listing)
         for (const cDirItem& item : *listing)
             classify(site, {item.Filename, item.Directory, item.LastWriteTime, item.FileSize},
-                     remoteJoin(folder, item.Filename), true, &out);
+                     RemoteCopy::join(folder, item.Filename), true, &out);
+    for (Backup& b : out)
+        if (b.kind == Backup::Kind::Dated)
+            measureRemote(ftp, &b);
     ftp.CloseConnection();
     return out;
 }
@@ -174,11 +208,9 @@ namespace BackupHistory {
 
 QList<Backup> list(const BackupSite& site, QString* error, TrustPolicy trust) {
     error->clear();
-    // Only the archive types reach an FTP server; a copied folder stays on this machine.
-    QList<Backup> out =
-        site.ftp && (site.tipo == QLatin1String("RA") || site.tipo == QLatin1String("RN"))
-            ? listRemote(site, error, trust)
-            : listLocal(site, error);
+    // Every kind goes up to a server when the definition uses one: copied folders as well as
+    // archives are then listed there, and the local disk is not looked at.
+    QList<Backup> out = site.ftp ? listRemote(site, error, trust) : listLocal(site, error);
     std::stable_sort(out.begin(), out.end(),
                      [](const Backup& a, const Backup& b) { return a.date > b.date; });
     return out;

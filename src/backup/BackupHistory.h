@@ -41,9 +41,11 @@ struct BackupSite {
 
 // The backups a definition made at its destination, newest first. Only names built by the
 // definition's own rules count: a folder or archive of another definition or of a person,
-// however alike, is not listed. Local and cloud folders are read directly, an FTP
-// destination through an FTP session opened with `trust` (RunSession). On a failure (the
-// destination cannot be read, the server refuses) the list is empty and `error` says why.
+// however alike, is not listed. Local and cloud folders are read directly; at an FTP or SFTP
+// destination every kind (copied folders too, walked through RemoteCopy) is listed through a
+// session opened with `trust` (RunSession), and this machine's folders are never looked at.
+// On a failure (the destination cannot be read, the server refuses) the list is empty and
+// `error` says why.
 namespace BackupHistory {
 QList<Backup> list(const BackupSite& site, QString* error, TrustPolicy trust);
 // The kind as the operator reads it.

@@ -1,6 +1,7 @@
 // The restore engine: fetch, plan, write safely.
 #include "backup/RestoreJob.h"
 
+#include "backup/RemoteCopy.h"
 #include "backup/RestoreDecision.h"
 #include "backup/RestoreFolders.h"
 #include "backup/RestoreFromArchive.h"
@@ -23,6 +24,17 @@ RestoreJob::RestoreJob(BackupSite site, Backup backup, TrustPolicy trust)
 RestoreJob::~RestoreJob() = default;
 
 bool RestoreJob::open(QString* error) {
+    if (backup_.remote && !backup_.isArchive()) {
+        // A copied folder at a server is read there; its files come down only when the run
+        // writes them.
+        cFTP ftp;
+        if (!RunSession::open(ftp, ServerAddress::parse(site_.server), site_.user, site_.password,
+                              trust_, error))
+            return false;
+        const bool walked = RemoteCopy::walk(ftp, backup_.location, &entries_, error);
+        ftp.CloseConnection();
+        return walked;
+    }
     if (backup_.remote) {
         fetched_ = std::make_unique<QTemporaryDir>();
         localArchive_ = fetched_->filePath(QStringLiteral("copia.rar"));
@@ -87,6 +99,36 @@ void RestoreJob::answer(int item, bool replace) {
     items_[item].write = replace;
 }
 
+// The files the run writes, downloaded from the server into a folder of our own; from there
+// they land as a local copy's do.
+bool RestoreJob::fetchCopy(const QHash<QString, int>& files, const std::atomic<bool>* stop,
+                           QString* root, RestoreOutcome* outcome) {
+    fetched_ = std::make_unique<QTemporaryDir>();
+    if (!fetched_->isValid()) {
+        outcome->failures.append(
+            QStringLiteral("No se puede crear una carpeta temporal para descargar la copia: %1")
+                .arg(fetched_->errorString()));
+        return false;
+    }
+    *root = fetched_->path();
+    QList<BackupEntry> wanted;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        wanted.append(items_.at(it.value()).entry);
+    cFTP ftp;
+    QString error;
+    if (!RunSession::open(ftp, ServerAddress::parse(site_.server), site_.user, site_.password,
+                          trust_, &error) ||
+        !RemoteCopy::fetch(ftp, backup_.location, wanted, *root, stop, &error)) {
+        if (stop && stop->load())
+            outcome->stopped = true;
+        else
+            outcome->failures.append(error);
+        return false;
+    }
+    ftp.CloseConnection();
+    return true;
+}
+
 RestoreOutcome RestoreJob::run(const std::function<void(const RestoreProgress&)>& progress,
                                const std::atomic<bool>* stop) {
     // Before anything of this restore is written under a temporary name.
@@ -98,6 +140,12 @@ RestoreOutcome RestoreJob::run(const std::function<void(const RestoreProgress&)>
     if (backup_.isArchive()) {
         if (!RestoreFromArchive::run(localArchive_, items_, tally.takeFiles(), shared))
             return tally.outcome();
+    } else if (backup_.remote) {
+        QString fetchedRoot;
+        const QHash<QString, int> files = tally.takeFiles();
+        if (!fetchCopy(files, stop, &fetchedRoot, &tally.outcome()))
+            return tally.outcome();
+        RestoreFromCopy::run(fetchedRoot, items_, files, shared);
     } else {
         RestoreFromCopy::run(backup_.location, items_, tally.takeFiles(), shared);
     }

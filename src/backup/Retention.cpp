@@ -3,6 +3,7 @@
 
 #include "backup/BackupHistory.h"
 #include "backup/BackupNames.h"
+#include "backup/RemoteCopy.h"
 #include "catalogue/BackupRecord.h"
 #include "catalogue/CatalogueError.h"
 #include "catalogue/Definicion.h"
@@ -79,7 +80,10 @@ QStringList apply(const QString& nombre, const RetentionChoice::ThisRun& run,
     QStringList gone;
     for (const Backup& b : doomed) {
         bool ok = false;
-        if (b.remote)
+        QString why;
+        if (b.remote && b.kind == Backup::Kind::Dated)
+            ok = RemoteCopy::remove(ftp, b.location, &why);
+        else if (b.remote)
             ok = ftp.DeleteFTPFile(b.location);
         else if (b.kind == Backup::Kind::Dated)
             ok = QDir(b.location).removeRecursively();
@@ -89,7 +93,7 @@ QStringList apply(const QString& nombre, const RetentionChoice::ThisRun& run,
             removed.append(b.location);
             gone.append(b.name);
         } else if (failures) {
-            failures->append(b.location);
+            failures->append(why.isEmpty() ? b.location : why);
         }
     }
     BackupRecord::forget(nombre, gone);

@@ -1,10 +1,12 @@
 #include "ftp/FtpTransport.h"
 
+#include "ftp/FtpErrors.h"
 #include "ftp/FtpSocket.h"
 #include "ftp/FtpStreams.h"
 #include "util/Ansi.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 
 #include <curl/curl.h>
@@ -17,9 +19,12 @@ namespace {
 constexpr long connectTimeoutSeconds = 15;
 constexpr long replyTimeoutSeconds = 60;
 constexpr long acceptTimeoutMs = 30000;
-// A transfer that moves nothing for this long counts as broken off.
-constexpr long stalledSeconds = 60;
+// A transfer that moves nothing for this long counts as broken off; tests shorten it through
+// TARVEX_FTP_STALL_SECONDS.
+constexpr long defaultStalledSeconds = 60;
 constexpr long uploadBufferSize = 256 * 1024;
+// How long the transfer loop waits for any of its connections before it looks again.
+constexpr int pollMs = 20;
 
 // RFC 3986 unreserved characters stay; every other byte is escaped, the slashes of the
 // path included, because the caller joins the components.
@@ -54,6 +59,22 @@ QByteArray typeCommand(bool ascii) {
     return ascii ? QByteArrayLiteral("TYPE A") : QByteArrayLiteral("TYPE I");
 }
 
+long stalledSeconds() {
+    bool ok = false;
+    const long seconds = qEnvironmentVariableIntValue("TARVEX_FTP_STALL_SECONDS", &ok);
+    return ok && seconds > 0 ? seconds : defaultStalledSeconds;
+}
+
+// Bytes moved by the request under way, both ways, the server's replies included.
+curl_off_t movedBytes(CURL* curl) {
+    curl_off_t down = 0, up = 0;
+    long headers = 0;
+    curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &down);
+    curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &up);
+    curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &headers);
+    return down + up + headers;
+}
+
 } // namespace
 
 FtpTransport::~FtpTransport() {
@@ -65,10 +86,16 @@ bool FtpTransport::ensureHandle() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (!curl_)
         curl_ = curl_easy_init();
-    return curl_ != nullptr;
+    if (!multi_)
+        multi_ = curl_multi_init();
+    return curl_ != nullptr && multi_ != nullptr;
 }
 
 void FtpTransport::dropHandle() {
+    // The login's connection lives in the multi handle's cache: cleaning it up closes it.
+    if (multi_)
+        curl_multi_cleanup(multi_);
+    multi_ = nullptr;
     if (curl_)
         curl_easy_cleanup(curl_);
     curl_ = nullptr;
@@ -83,6 +110,7 @@ void FtpTransport::setServer(const ServerAddress& server, const QString& user,
     activeMode_ = activeMode;
     utf8_ = true;
     mlsd_ = false;
+    listAllRefused_ = false;
 }
 
 QByteArray FtpTransport::encode(const QString& text) const {
@@ -137,12 +165,45 @@ void FtpTransport::prepare(const QByteArray& path) {
     else
         tls_.install(curl_);
     errorBuffer_[0] = 0;
+    stalled_ = false;
     replies_.clear();
     pendingLines_.clear();
 }
 
+// libcurl's own loop (curl_easy_perform) sleeps up to a second at a time while the TLS
+// handshake of a data connection is under way, watching the data connection alone: a server
+// that answers the command before it takes up the handshake (vsftpd) then costs a second or
+// more on every listing and download. This loop looks at both connections often, and ends a
+// request that moves no byte either way for stalledSeconds(), in whatever phase it is.
 int FtpTransport::perform() {
-    return curl_easy_perform(curl_);
+    curl_multi_add_handle(multi_, curl_);
+    const qint64 bound = qint64(stalledSeconds()) * 1000;
+    QDeadlineTimer quiet(bound);
+    curl_off_t moved = -1;
+    int running = 1;
+    CURLMcode state = CURLM_OK;
+    while (running && state == CURLM_OK) {
+        state = curl_multi_perform(multi_, &running);
+        if (!running || state != CURLM_OK)
+            break;
+        if (const curl_off_t now = movedBytes(curl_); now != moved) {
+            moved = now;
+            quiet.setRemainingTime(bound);
+        } else if (quiet.hasExpired()) {
+            stalled_ = true;
+            break;
+        }
+        state = curl_multi_poll(multi_, nullptr, 0, pollMs, nullptr);
+    }
+    int result = state == CURLM_OK ? int(CURLE_OK) : int(CURLE_SEND_ERROR);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl_)
+            result = message->data.result;
+    if (stalled_)
+        result = CURLE_OPERATION_TIMEDOUT;
+    curl_multi_remove_handle(multi_, curl_);
+    return result;
 }
 
 size_t FtpTransport::headerCallback(char* data, size_t size, size_t count, void* self) {
@@ -227,6 +288,14 @@ int FtpTransport::sftpLogin() {
 }
 
 bool FtpTransport::explainFailure(int curlCode, quint32* code, QString* message) const {
+    if (curlCode == CURLE_OPERATION_TIMEDOUT && stalled_) {
+        *code = FtpErrors::ERROR_INTERNET_TIMEOUT;
+        *message = QStringLiteral("El servidor %1 %2 dejó de responder: la transferencia no "
+                                  "avanzó en %3 segundos.")
+                       .arg(server_.protocolName(), server_.trustKey())
+                       .arg(stalledSeconds());
+        return true;
+    }
     if (sftp_)
         return ssh_.explainFailure(curlCode, curlError(), code, message);
     return tls_.explainFailure(curlCode, serverOfferedTls(), code, message);
@@ -262,6 +331,45 @@ int FtpTransport::makeDir(const QString& absPath) {
 
 int FtpTransport::removeDir(const QString& absPath) {
     return pathCommand("RMD", "rmdir", absPath);
+}
+
+namespace {
+
+size_t collect(char* data, size_t size, size_t count, void* bytes) {
+    static_cast<QByteArray*>(bytes)->append(data, qsizetype(size * count));
+    return size * count;
+}
+
+// One "name: number" line of libcurl's statvfs answer.
+qint64 statvfsField(const QByteArray& answer, const QByteArray& name) {
+    for (const QByteArray& line : answer.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith(name + ':'))
+            return trimmed.mid(name.size() + 1).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+qint64 FtpTransport::freeSpace(const QString& absPath) {
+    if (!sftp_)
+        return -1;
+    prepare(QByteArray());
+    QByteArray answer;
+    SList quote;
+    quote.append("statvfs " + sftpArgument(absPath));
+    curl_easy_setopt(curl_, CURLOPT_QUOTE, quote.list);
+    curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &collect);
+    curl_easy_setopt(curl_, CURLOPT_HEADERDATA, &answer);
+    if (perform() != CURLE_OK)
+        return -1;
+    const qint64 blocks = statvfsField(answer, "f_bavail");
+    qint64 blockSize = statvfsField(answer, "f_frsize");
+    if (blockSize <= 0)
+        blockSize = statvfsField(answer, "f_bsize");
+    return blocks < 0 || blockSize <= 0 ? -1 : blocks * blockSize;
 }
 
 bool FtpTransport::failedAsMissing(int curlCode) const {
@@ -325,7 +433,8 @@ qint64 FtpTransport::uploadedBytes() const {
     return qint64(uploaded);
 }
 
-int FtpTransport::list(const QString& absDir, QList<FtpListParser::Entry>* entries) {
+int FtpTransport::list(const QString& absDir, QList<FtpListParser::Entry>* entries, bool hidden) {
+    const bool listAll = hidden && !mlsd_ && !sftp_ && !listAllRefused_;
     prepare(urlPath(absDir, true));
     FtpStreams::Listing listing;
     listing.mlsd = mlsd_ && !sftp_;
@@ -333,12 +442,20 @@ int FtpTransport::list(const QString& absDir, QList<FtpListParser::Entry>* entri
     listing.entries = entries;
     listing.decode = [this](const QByteArray& bytes) { return decode(bytes); };
     if (!sftp_)
-        curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, mlsd_ ? "MLSD" : "LIST");
+        curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST,
+                         mlsd_     ? "MLSD"
+                         : listAll ? "LIST -a"
+                                   : "LIST");
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &FtpStreams::Listing::write);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &listing);
     const int rc = perform();
     if (rc == CURLE_OK)
         listing.finish();
+    // A server that takes "-a" for a name refuses the listing: ask it the plain way.
+    if (listAll && rc != CURLE_OK && entries->isEmpty() && replyCode() >= 500) {
+        listAllRefused_ = true;
+        return list(absDir, entries, hidden);
+    }
     return rc;
 }
 
@@ -359,8 +476,6 @@ int FtpTransport::upload(const QString& absPath, FtpStreams::Upload* upload) {
     curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &FtpStreams::Upload::read);
     curl_easy_setopt(curl_, CURLOPT_READDATA, upload);
     curl_easy_setopt(curl_, CURLOPT_UPLOAD_BUFFERSIZE, uploadBufferSize);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, stalledSeconds);
     return perform();
 }
 
@@ -375,7 +490,5 @@ int FtpTransport::download(const QString& absPath, bool ascii, FtpStreams::Downl
     }
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &FtpStreams::Download::write);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, download);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, stalledSeconds);
     return perform();
 }

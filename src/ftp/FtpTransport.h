@@ -13,6 +13,7 @@
 #include <cstddef>
 
 typedef void CURL;
+typedef void CURLM;
 
 namespace FtpStreams {
 struct Upload;
@@ -81,11 +82,16 @@ public:
     int removeFile(const QString& absPath);
     int makeDir(const QString& absPath);
     int removeDir(const QString& absPath);
+    // SFTP: the bytes the server's file system holding `absPath` still has for its users
+    // (OpenSSH's statvfs); -1 when the server does not say.
+    qint64 freeSpace(const QString& absPath);
     // Whether the request failed because its path does not exist.
     bool failedAsMissing(int curlCode) const;
     // Lists the folder `absDir` (MLSD when the server has it, LIST otherwise); the entries
-    // received before a break are kept.
-    int list(const QString& absDir, QList<FtpListParser::Entry>* entries);
+    // received before a break are kept. With `hidden`, a server that only has LIST is asked
+    // for the entries whose names start with a dot too ("LIST -a"), unless it refused that
+    // once in this login.
+    int list(const QString& absDir, QList<FtpListParser::Entry>* entries, bool hidden = false);
     // Stores the upload's file as `absPath`, in ASCII or binary as the upload says.
     int upload(const QString& absPath, FtpStreams::Upload* upload);
     // Retrieves `absPath` into the download's file.
@@ -120,6 +126,7 @@ private:
     static size_t headerCallback(char* data, size_t size, size_t count, void* self);
 
     CURL* curl_ = nullptr;
+    CURLM* multi_ = nullptr; // keeps the login's connection between requests
     ServerAddress server_;
     QByteArray user_;
     QByteArray password_;
@@ -129,9 +136,11 @@ private:
     SftpSession ssh_;
     bool utf8_ = true;
     bool mlsd_ = false;
+    bool listAllRefused_ = false;
 
     QString lastReply_;
     QList<Reply> replies_; // the replies of the request under way
     QStringList pendingLines_;
     char errorBuffer_[256] = {};
+    bool stalled_ = false; // the request under way moved nothing for too long
 };

@@ -1,6 +1,6 @@
 #include "ftp/FtpTrust.h"
 
-#include "platform/SettingsStore.h"
+#include "ftp/TrustStore.h"
 
 namespace {
 
@@ -9,20 +9,19 @@ const QString kHostKeys = QStringLiteral("SftpHostKeys");
 const QString kTlsOffered = QStringLiteral("FtpTlsOffered");
 
 QVariant read(const QString& section, const QString& server) {
-    auto settings = SettingsStore::open();
-    settings->beginGroup(section);
-    return settings->value(server);
+    return TrustStore::read(section, server);
 }
 
+// A damaged store is not written over: the session that would have written refuses to open.
 void write(const QString& section, const QString& server, const QVariant& value) {
-    auto settings = SettingsStore::open();
-    settings->beginGroup(section);
-    settings->setValue(server, value);
-    settings->endGroup();
-    settings->sync();
+    TrustStore::write(section, server, value);
 }
 
 } // namespace
+
+QString FtpTrust::storeProblem() {
+    return TrustStore::problem();
+}
 
 QString FtpTrust::trustedKey(const QString& server) {
     return read(kCertificateKeys, server).toString();

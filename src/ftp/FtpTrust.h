@@ -11,7 +11,12 @@
 //   key's SHA-256, as OpenSSH shows it); never the user's own known_hosts;
 // - the FTP servers that once offered TLS, so that one answering in plain text later is
 //   taken for a man in the middle rather than for an old server.
+// They are kept in TrustStore: when it is damaged, nothing is read from it or written to it,
+// and no session opens (storeProblem()).
 namespace FtpTrust {
+// Why no session may open: the store of trusted keys exists but is damaged. Empty when fine.
+QString storeProblem();
+
 // The key trusted for `server`, or an empty text.
 QString trustedKey(const QString& server);
 void trust(const QString& server, const QString& keyFingerprint);

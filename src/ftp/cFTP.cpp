@@ -1,6 +1,7 @@
 #include "ftp/cFTP.h"
 
 #include "ftp/FtpStreams.h"
+#include "ftp/FtpTrust.h"
 #include "ftp/modFTP.h"
 #include "util/Ansi.h"
 #include "util/PathResolver.h"
@@ -9,6 +10,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <iterator>
+
+#include <curl/curl.h>
 
 namespace {
 
@@ -151,6 +157,11 @@ bool cFTP::OpenConnection(const ServerAddress& server, const QString& sUser,
         return false;
     }
 
+    // Without the keys trusted so far, any server could pass for the one we know.
+    if (const QString problem = FtpTrust::storeProblem(); !problem.isEmpty()) {
+        ReportFTPError(ERROR_INTERNET_SECURITY_CHANNEL_ERROR, label, problem);
+        return false;
+    }
     transport_.setServer(server, sUser, sPassword, !(connectionFlags_ & INTERNET_FLAG_PASSIVE));
     if (server.isSftp())
         transport_.ssh().begin(server, sUser, !sPassword.isEmpty(), acceptUnverified_);
@@ -277,7 +288,7 @@ bool cFTP::DeleteFTPFile(const QString& sRemote) {
 
 cFTP::ListResult cFTP::listFolder(const QString& absDir, QList<FtpListParser::Entry>* entries,
                                   int* curlCode) {
-    *curlCode = transport_.list(absDir, entries);
+    *curlCode = transport_.list(absDir, entries, listHidden_);
     if (*curlCode == FtpTransport::Ok)
         return ListResult::Ok;
     return entries->isEmpty() ? ListResult::Failed : ListResult::BrokeOff;
@@ -384,6 +395,7 @@ bool cFTP::upload(const QString& sLocal, const QString& sRemote, bool progress,
                                   : ctx.sent < ctx.total            ? writeLabel
                                                                     : lastWriteLabel;
             reportCurlError(rc, label);
+            reportFullDisk(rc, absolute(sRemote), ctx.total, label);
         }
         return false;
     }
@@ -398,6 +410,39 @@ bool cFTP::upload(const QString& sLocal, const QString& sRemote, bool progress,
     if (progress && ctx.total == 0)
         emit FileTransferProgress(0, 0);
     return true;
+}
+
+// An SFTP server tells a full disk as a bare "failure" (or nothing at all): once the failed
+// upload's error is told, the server's file system is asked how much room is left, and a file
+// that no longer fits says so instead.
+void cFTP::reportFullDisk(int curlCode, const QString& remote, qint64 total, const QString& label) {
+    if (!transport_.isSftp())
+        return;
+    // These failures have a reason of their own, told already.
+    static const quint32 explained[] = {ERROR_INTERNET_LOGIN_FAILURE,
+                                        ERROR_INTERNET_INVALID_CA,
+                                        ERROR_INTERNET_SEC_CERT_ERRORS,
+                                        ERROR_INTERNET_CANNOT_CONNECT,
+                                        ERROR_INTERNET_NAME_NOT_RESOLVED,
+                                        ERROR_FILE_NOT_FOUND,
+                                        ERROR_INTERNET_TIMEOUT};
+    if (curlCode != CURLE_REMOTE_DISK_FULL && std::find(std::begin(explained), std::end(explained),
+                                                        lastErrorCode_) != std::end(explained))
+        return;
+    const QString server = transport_.security().server;
+    const qint64 room = transport_.freeSpace(remote.left(remote.lastIndexOf(QLatin1Char('/')) + 1));
+    if (curlCode != CURLE_REMOTE_DISK_FULL && (room < 0 || room >= total))
+        return;
+    ReportFTPError(ERROR_WRITE_FAULT, label,
+                   room < 0 ? QStringLiteral("El servidor SFTP %1 no lo permite: no queda espacio "
+                                             "en el disco del servidor.")
+                                  .arg(server)
+                            : QStringLiteral("El servidor SFTP %1 no lo permite: no queda espacio "
+                                             "en el disco del servidor (quedan %2 bytes libres "
+                                             "y el archivo tiene %3).")
+                                  .arg(server)
+                                  .arg(room)
+                                  .arg(total));
 }
 
 bool cFTP::download(const QString& sLocal, const QString& sRemote, qint64 total, bool progress,

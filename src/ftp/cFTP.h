@@ -86,6 +86,9 @@ public:
     qint64 GetFTPFileSize(const QString& sFile);
     // Lists the current remote folder; nullptr for an empty folder (no error) or a failure.
     const cDirList* GetDirectoryListing(const QString& sFilter);
+    // Beyond the Windows form: whether listings include the names that start with a dot where
+    // the server hides them unless asked (a walk of a copied folder wants every file).
+    void SetListHidden(bool hidden) { listHidden_ = hidden; }
     void SetTransferASCII() { transferType_ = FTP_TRANSFER_TYPE_ASCII; }
     void SetTransferBinary() { transferType_ = FTP_TRANSFER_TYPE_BINARY; }
     // Take effect at the next OpenConnection.
@@ -132,12 +135,14 @@ private:
                           int* curlCode);
     bool upload(const QString& sLocal, const QString& sRemote, bool progress,
                 const QString& openLabel, const QString& writeLabel, const QString& lastWriteLabel);
+    void reportFullDisk(int curlCode, const QString& remote, qint64 total, const QString& label);
     bool download(const QString& sLocal, const QString& sRemote, qint64 total, bool progress,
                   const QString& openLabel, const QString& readLabel);
 
     FtpTransport transport_;
     bool connected_ = false;
     bool acceptUnverified_ = false;
+    bool listHidden_ = false;
     QString currentDir_ = QStringLiteral("/");
 
     int transferType_ = FTP_TRANSFER_TYPE_ASCII;

@@ -4,6 +4,7 @@
 #include "app/FrmRestaurar.h"
 #include "ftp/FtpTrust.h"
 #include "support/DefinitionFixture.h"
+#include "support/FtpServer.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
@@ -56,6 +57,8 @@ class tst_FrmRestaurar : public QObject {
 private slots:
     void restoresTickedEntriesToAnotherFolder();
     void newerFileIsKeptUnlessTheOperatorSaysYes();
+    void restoresACopyKeptAtTheServer_data();
+    void restoresACopyKeptAtTheServer();
     void serverNobodyTrustedIsAskedAbout_data();
     void serverNobodyTrustedIsAskedAbout();
 
@@ -133,6 +136,64 @@ void tst_FrmRestaurar::newerFileIsKeptUnlessTheOperatorSaysYes() {
     QFile kept(target + QStringLiteral("/a.txt"));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("más reciente"));
+}
+
+void tst_FrmRestaurar::restoresACopyKeptAtTheServer_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("folder"); // the copy's folder inside the remote destination
+    QTest::newRow("dated copy") << "CD"
+                                << "Fotos_BCK_05032024/";
+    QTest::newRow("plain copy") << "CR"
+                                << "";
+}
+
+// A copied folder that went up to a server is listed, shown and restored from there. This
+// machine has a folder of the same path, with a copy of this definition's names in it: it is
+// never offered.
+void tst_FrmRestaurar::restoresACopyKeptAtTheServer() {
+    QFETCH(QString, type);
+    QFETCH(QString, folder);
+    TestHome home;
+    ScriptedOperator op;
+    QTemporaryDir serverRoot;
+    const QString remote = home.file(QStringLiteral("espejo"));
+    const QString atServer = serverRoot.path() + remote + QLatin1Char('/') + folder;
+    makeFile(atServer + QStringLiteral("a.txt"), "alfa\r\n");
+    makeFile(atServer + QStringLiteral("sub/b.bin"), QByteArray(200000, '\x02'));
+    makeFile(atServer + QStringLiteral("no.txt"), "no");
+    makeFile(remote + QStringLiteral("/Fotos_BCK_01032024/local.txt"), "local");
+    makeFile(remote + QStringLiteral("/local.txt"), "local");
+    FtpServer server(serverRoot.path());
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    DefinitionFixture::write(QStringLiteral("Fotos"),
+                             {{QStringLiteral("TipoCopia"), type},
+                              {QStringLiteral("Destino"), remote},
+                              {QStringLiteral("USAFTP"), QStringLiteral("SI")},
+                              {QStringLiteral("SERVERRED"), server.address()},
+                              {QStringLiteral("USERRED"), server.user()},
+                              {QStringLiteral("PASSRED"), server.password()}},
+                             {home.file(QStringLiteral("origen/*.*"))});
+
+    FrmRestaurar window(QStringLiteral("Fotos"));
+    window.show();
+    auto* backups = window.findChild<QTreeWidget*>(QStringLiteral("lstCopias"));
+    auto* contents = window.findChild<QTreeWidget*>(QStringLiteral("treContenido"));
+    QTRY_COMPARE(backups->topLevelItemCount(), 1);
+    QCOMPARE(backups->topLevelItem(0)->text(3), QStringLiteral("3"));
+    QTRY_VERIFY(find(contents, QStringLiteral("b.bin")));
+    QVERIFY(!find(contents, QStringLiteral("local.txt")));
+    find(contents, QStringLiteral("no.txt"))->setCheckState(0, Qt::Unchecked);
+
+    const QString target = home.file(QStringLiteral("restaurado"));
+    QVERIFY(restoreInto(window, target));
+    QCOMPARE(op.messages().last().text, QStringLiteral("Restaurados 2 archivos."));
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("a.txt"), QStringLiteral("sub")}));
+    QCOMPARE(readFile(target + QStringLiteral("/sub/b.bin")), QByteArray(200000, '\x02'));
+    QCOMPARE(readFile(target + QStringLiteral("/a.txt")), QByteArray("alfa\r\n"));
+    QCOMPARE(readFile(remote + QStringLiteral("/local.txt")), QByteArray("local"));
+    QCOMPARE(readFile(remote + QStringLiteral("/Fotos_BCK_01032024/local.txt")),
+             QByteArray("local"));
 }
 
 void tst_FrmRestaurar::serverNobodyTrustedIsAskedAbout_data() {

@@ -9,11 +9,14 @@
 #include "support/DefinitionFixture.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedOperator.h"
+#include "support/SshServer.h"
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
+#include "support/VsftpdServer.h"
 #include "util/Clock.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +37,17 @@ void makeFile(const QString& path, const QByteArray& bytes, const QDateTime& whe
 // Relative path -> content hash and modification time of every file; folders end in "/".
 QMap<QString, QString> snapshot(const QString& root) {
     return folderSnapshot(root, true);
+}
+
+// A snapshot's contents without the times.
+QMap<QString, QString> withoutTimes(QMap<QString, QString> snapshot) {
+    for (QString& value : snapshot)
+        value = value.section(QLatin1Char('@'), 0, 0);
+    return snapshot;
+}
+
+QString sha256Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 struct Result {
@@ -122,7 +136,7 @@ void tst_Restore::backup(const QString& name, const Fields& fields) {
 
 void tst_Restore::roundTrip_data() {
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("where"); // local, cloud or ftp
+    QTest::addColumn<QString>("where"); // local, cloud, ftp, ftps (TLS required) or sftp
     QTest::addColumn<QString>("kind");  // as --copias prints it
     QTest::addColumn<QString>("into");  // where a copy to another folder puts the files
     QTest::newRow("plain copy") << "CR"
@@ -145,6 +159,30 @@ void tst_Restore::roundTrip_data() {
                                           << "ftp"
                                           << "RAR automático"
                                           << "whole";
+    QTest::newRow("plain copy at an FTP server") << "CR"
+                                                 << "ftp"
+                                                 << "Copia de datos"
+                                                 << "";
+    QTest::newRow("dated copy at an FTP server") << "CD"
+                                                 << "ftp"
+                                                 << "Carpeta con fecha"
+                                                 << "";
+    QTest::newRow("RAR at a TLS FTP server") << "RA"
+                                             << "ftps"
+                                             << "RAR automático"
+                                             << "whole";
+    QTest::newRow("dated copy at a TLS FTP server") << "CD"
+                                                    << "ftps"
+                                                    << "Carpeta con fecha"
+                                                    << "";
+    QTest::newRow("plain copy at an SFTP server") << "CR"
+                                                  << "sftp"
+                                                  << "Copia de datos"
+                                                  << "";
+    QTest::newRow("dated copy at an SFTP server") << "CD"
+                                                  << "sftp"
+                                                  << "Carpeta con fecha"
+                                                  << "";
     QTest::newRow("cloud folder") << "CD"
                                   << "cloud"
                                   << "Carpeta con fecha"
@@ -163,14 +201,51 @@ void tst_Restore::roundTrip() {
                   {QStringLiteral("ZIPNAME"), QStringLiteral("mi copia")}};
     QTemporaryDir ftpRoot;
     FtpServer server(ftpRoot.path());
+    SshServer sshd;
+    VsftpdServer tls;
+    // Where the server keeps the copy, as --copias shows it.
+    QString shownAt;
+    // A local folder of the remote folder's path holds a copy of this definition's names: the
+    // history and the restore of a copy at the server never take it.
+    const QString mirror = home_.file(QStringLiteral("espejo/") + name);
     if (where == QLatin1String("ftp")) {
-        QDir(ftpRoot.path()).mkpath(QStringLiteral("copias"));
+        QDir(ftpRoot.path()).mkpath(ftpRoot.path() + mirror);
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        fields.insert(QStringLiteral("Destino"), QStringLiteral("/copias"));
+        fields.insert(QStringLiteral("Destino"), mirror);
         fields.insert(QStringLiteral("USAFTP"), QStringLiteral("SI"));
         fields.insert(QStringLiteral("SERVERRED"), server.address());
         fields.insert(QStringLiteral("USERRED"), server.user());
         fields.insert(QStringLiteral("PASSRED"), server.password());
+        shownAt = QStringLiteral("ftp://127.0.0.1:%1%2").arg(server.port()).arg(mirror);
+        makeFile(mirror + QStringLiteral("/local.txt"), "local");
+        makeFile(mirror + QStringLiteral("/Copia ") + QString::fromLatin1(QTest::currentDataTag()) +
+                     QStringLiteral("_BCK_01032024/local.txt"),
+                 "local");
+    } else if (where == QLatin1String("ftps")) {
+        if (const QString why = VsftpdServer::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY2(tls.start(), qPrintable(tls.errorString()));
+        QVERIFY(QDir().mkpath(tls.root() + mirror));
+        QVERIFY2(tls.handOver(), qPrintable(tls.errorString()));
+        fields.insert(QStringLiteral("Destino"), mirror);
+        fields.insert(QStringLiteral("USAFTP"), QStringLiteral("SI"));
+        fields.insert(QStringLiteral("SERVERRED"), tls.address());
+        fields.insert(QStringLiteral("USERRED"), tls.user());
+        fields.insert(QStringLiteral("PASSRED"), tls.password());
+        shownAt = QStringLiteral("ftp://127.0.0.1:%1%2").arg(tls.port()).arg(mirror);
+    } else if (where == QLatin1String("sftp")) {
+        if (const QString why = SshServer::unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY2(sshd.start(), qPrintable(sshd.errorString()));
+        QVERIFY(QDir(sshd.root()).mkpath(QStringLiteral("copias")));
+        QVERIFY(sshd.handOver());
+        const QString folder = QDir(sshd.root()).canonicalPath() + QStringLiteral("/copias");
+        fields.insert(QStringLiteral("Destino"), folder);
+        fields.insert(QStringLiteral("USAFTP"), QStringLiteral("SI"));
+        fields.insert(QStringLiteral("SERVERRED"), sshd.address());
+        fields.insert(QStringLiteral("USERRED"), sshd.user());
+        fields.insert(QStringLiteral("PASSRED"), sshd.password());
+        shownAt = QStringLiteral("sftp://127.0.0.1:%1%2").arg(sshd.port()).arg(folder);
     } else {
         const QString dest =
             home_.file((where == QLatin1String("cloud") ? QStringLiteral("Google Drive/")
@@ -189,6 +264,17 @@ void tst_Restore::roundTrip() {
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.first().contains(QLatin1Char('\t') + kind + QLatin1Char('\t')),
              qPrintable(lines.first()));
+    // A copy at a server is shown with the server's own scheme; a copied folder there is
+    // counted there, and its files carry the time of their upload.
+    const bool atServer = !shownAt.isEmpty() && into.isEmpty();
+    if (!shownAt.isEmpty()) {
+        QVERIFY2(lines.first().contains(QStringLiteral(" archivos\t") + shownAt),
+                 qPrintable(lines.first()));
+        QVERIFY2(!lines.first().contains(QStringLiteral("ftp://sftp")), qPrintable(lines.first()));
+    }
+    if (atServer)
+        QVERIFY2(lines.first().contains(QStringLiteral("\t4 archivos\t")),
+                 qPrintable(lines.first()));
 
     // To another folder: the copied folder's contents, or the archive's whole paths.
     QTemporaryDir other;
@@ -201,6 +287,8 @@ void tst_Restore::roundTrip() {
     if (into == QLatin1String("whole"))
         QCOMPARE(snapshot(other.path() + src_ + QStringLiteral("/Fotos 2024")),
                  snapshot(src_ + QStringLiteral("/Fotos 2024")));
+    else if (atServer) // a server gives its files the time of the upload
+        QCOMPARE(folderSnapshot(other.path(), false), withoutTimes(expected));
     else
         QCOMPARE(snapshot(other.path()), expected);
 
@@ -209,7 +297,20 @@ void tst_Restore::roundTrip() {
     QDir().mkpath(src_);
     const Result back = tarvexCmd({QStringLiteral("--restaurar"), name});
     QVERIFY2(back.code == 0, qPrintable(back.out + back.err));
-    QCOMPARE(snapshot(src_), before);
+    if (atServer)
+        QCOMPARE(folderSnapshot(src_, false), withoutTimes(before));
+    else
+        QCOMPARE(snapshot(src_), before);
+    if (where == QLatin1String("ftp"))
+        QCOMPARE(folderSnapshot(mirror, false),
+                 (QMap<QString, QString>{
+                     {QStringLiteral("local.txt"), sha256Hex("local")},
+                     {QStringLiteral("Copia ") + QString::fromLatin1(QTest::currentDataTag()) +
+                          QStringLiteral("_BCK_01032024/"),
+                      QString()},
+                     {QStringLiteral("Copia ") + QString::fromLatin1(QTest::currentDataTag()) +
+                          QStringLiteral("_BCK_01032024/local.txt"),
+                      sha256Hex("local")}}));
 }
 
 void tst_Restore::existingFiles_data() {
@@ -366,6 +467,9 @@ void tst_Restore::retention_data() {
                                        << "03";
     QTest::newRow("FTP, N=1") << "RA" << true << 1 << "ooo"
                               << "03";
+    // Each old dated folder goes with everything in it.
+    QTest::newRow("FTP, N=2, dated") << "CD" << true << 2 << "ooo"
+                                     << "03,02";
 }
 
 // Runs a definition once a day, with people's and another definition's look-alikes beside
@@ -380,21 +484,35 @@ void tst_Restore::retention() {
     const QString name = QStringLiteral("Rota");
     QTemporaryDir ftpRoot;
     FtpServer server(ftpRoot.path());
+    // The server's folder has the path of a local folder, which holds look-alikes of this
+    // definition's own backups: a retention at the server never touches them.
+    const QString mirror =
+        home_.file(QStringLiteral("espejo ") + QString::fromLatin1(QTest::currentDataTag()) +
+                   QLatin1Char('/'));
     const QString dest =
-        ftp ? ftpRoot.path() + QStringLiteral("/copias/")
+        ftp ? ftpRoot.path() + mirror
             : home_.file(QStringLiteral("rota ") + QString::fromLatin1(QTest::currentDataTag()) +
                          QLatin1Char('/'));
     QDir().mkpath(dest);
     Fields fields{{QStringLiteral("TipoCopia"), type}, {QStringLiteral("Destino"), dest}};
+    const QString suffix = type == QLatin1String("RA") ? QStringLiteral(".RAR") : QString();
+    QStringList local;
     if (ftp) {
+        for (const QString& day :
+             {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}) {
+            const QString own =
+                QStringLiteral("Rota_BCK_") + day + QStringLiteral("032024") + suffix;
+            makeFile(mirror + own + (suffix.isEmpty() ? QStringLiteral("/dentro.txt") : QString()),
+                     "local");
+            local.append(own);
+        }
         QVERIFY2(server.start(), qPrintable(server.errorString()));
-        fields.insert(QStringLiteral("Destino"), QStringLiteral("/copias"));
+        fields.insert(QStringLiteral("Destino"), mirror.chopped(1));
         fields.insert(QStringLiteral("USAFTP"), QStringLiteral("SI"));
         fields.insert(QStringLiteral("SERVERRED"), server.address());
         fields.insert(QStringLiteral("USERRED"), server.user());
         fields.insert(QStringLiteral("PASSRED"), server.password());
     }
-    const QString suffix = type == QLatin1String("RA") ? QStringLiteral(".RAR") : QString();
     // Made by a person or by the definition "Rota_BCK": never this definition's.
     const QStringList foreign{QStringLiteral("Rota_BCK_01012020x") + suffix,
                               QStringLiteral("Rota_BCK_01012020.txt"),
@@ -428,6 +546,19 @@ void tst_Restore::retention() {
     found.sort();
     expected.sort();
     QCOMPARE(found, expected);
+    if (ftp) {
+        // Each remaining dated folder still holds what the run put in it.
+        if (suffix.isEmpty())
+            for (const QString& d : left.split(QLatin1Char(',')))
+                QVERIFY(QFileInfo::exists(dest + QStringLiteral("Rota_BCK_") + d +
+                                          QStringLiteral("032024/informe año ñ.txt")));
+        QStringList stillLocal =
+            QDir(mirror).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+        QCOMPARE(stillLocal, local);
+        if (suffix.isEmpty())
+            for (const QString& own : std::as_const(local))
+                QVERIFY(QFileInfo::exists(mirror + own + QStringLiteral("/dentro.txt")));
+    }
     clock_.set(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
 }
 

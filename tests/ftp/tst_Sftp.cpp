@@ -6,6 +6,7 @@
 #include "ftp/cFTP.h"
 
 #include "support/ServerProcess.h"
+#include "support/SmallTmpfs.h"
 #include "support/SshServer.h"
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
@@ -53,6 +54,7 @@ private slots:
     void hostKeyAndLogin();
     void browseAndTransfer();
     void serverDown();
+    void fullDiskIsNamed();
     void scriptRunPutsTheArchiveAndRefusesAChangedKey();
 
 private:
@@ -214,6 +216,31 @@ void tst_Sftp::serverDown() {
     QCOMPARE(ftp.GetLastErrorCode(), quint32(cFTP::ERROR_INTERNET_CANNOT_CONNECT));
     QVERIFY2(ftp.GetLastErrorMessage().contains(QStringLiteral("no está en marcha")),
              qPrintable(ftp.GetLastErrorMessage()));
+}
+
+// An upload to a server whose disk fills up names the cause instead of an empty reason.
+void tst_Sftp::fullDiskIsNamed() {
+    if (const QString why = SshServer::unavailable(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    SmallTmpfs disk(256 * 1024);
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.whyNot()));
+    SshServer server;
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QString why;
+    QVERIFY2(runTool(QStringLiteral("chown"), {server.user(), disk.path()}, &why), qPrintable(why));
+    const ClientHome client;
+    home_->write(QStringLiteral("grande.rar"), randomBytes(1024 * 1024, 3));
+
+    cFTP ftp;
+    ftp.SetAcceptUnverifiedCertificates(true);
+    QVERIFY2(ftp.OpenConnection(server.address(), server.user(), server.password()),
+             qPrintable(ftp.GetLastErrorMessage()));
+    QVERIFY(!ftp.SimpleFTPPutFile(home_->file(QStringLiteral("grande.rar")),
+                                  disk.path() + QStringLiteral("/grande.rar")));
+    const QString message = ftp.GetLastErrorMessage();
+    QVERIFY2(message.contains(QStringLiteral("no queda espacio")), qPrintable(message));
+    QVERIFY2(message.contains(server.keyName()), qPrintable(message));
 }
 
 void tst_Sftp::scriptRunPutsTheArchiveAndRefusesAChangedKey() {

@@ -38,6 +38,8 @@ bool FtpServer::start() {
         args << QStringLiteral("--no-mlsd");
     if (options_.dieAfterUpload >= 0)
         args << QStringLiteral("--die-after-upload") << QString::number(options_.dieAfterUpload);
+    if (options_.stallListing >= 0)
+        args << QStringLiteral("--stall-listing") << QString::number(options_.stallListing);
     if (options_.breakListing >= 0)
         args << QStringLiteral("--break-listing") << QString::number(options_.breakListing);
     if (options_.sizeOffset != 0)

@@ -20,6 +20,8 @@ public:
                                     // received more bytes than this (a server gone away)
         int breakListing = -1;      // >= 0: MLSD or LIST sends this many entries, then the
                                     // whole server ends before the listing is complete
+        int stallListing = -1;      // >= 0: LIST sends this many entries, then the whole
+                                    // server stops answering (it is stopped by stop())
         int sizeOffset = 0;         // SIZE answers the file's size plus this
         QString xcrc;               // "right" or "wrong": XCRC is offered, answering the
                                     // file's CRC-32 or another one

@@ -167,6 +167,10 @@ bool VsftpdServer::makeExpired(const QString& key, const QString& cert) {
                    &error_);
 }
 
+bool VsftpdServer::handOver() {
+    return runTool(QStringLiteral("chown"), {QStringLiteral("-R"), user_, home_.path()}, &error_);
+}
+
 bool VsftpdServer::writeConfig() {
     // vsftpd checks that this folder is not writable for the accounts it serves.
     const QString empty = files_.filePath(QStringLiteral("empty"));

@@ -42,6 +42,8 @@ public:
     QString keyFingerprint() const { return keyFingerprint_; }
     // The certificate of the authority behind Certificate::FromTestAuthority.
     QString authorityFile() const;
+    // Gives everything the test put in root() to the account, as if it had made it.
+    bool handOver();
     // What the server logged of the FTP commands it received.
     QByteArray protocolLog() const;
     QString errorString() const { return error_; }

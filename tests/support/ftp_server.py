@@ -70,6 +70,7 @@ def main():
     parser.add_argument("--no-mlsd", action="store_true")
     parser.add_argument("--die-after-upload", type=int, default=-1)
     parser.add_argument("--break-listing", type=int, default=-1)
+    parser.add_argument("--stall-listing", type=int, default=-1)
     parser.add_argument("--size-offset", type=int, default=0)
     parser.add_argument("--xcrc", choices=("right", "wrong"))
     args = parser.parse_args()
@@ -102,6 +103,32 @@ def main():
             handle_read_event = handle_read
 
         Handler.dtp_handler = DyingDTP
+
+    if args.stall_listing >= 0:
+        given = args.stall_listing
+
+        class StallingProducer(object):
+            """Hands out the first entries, then the whole server stops answering."""
+
+            def __init__(self, data):
+                self.data = data
+                self.given = False
+
+            def more(self):
+                if not self.given:
+                    self.given = True
+                    return self.data
+                time.sleep(600)
+                os._exit(3)
+
+        def ftp_LIST(self, path):
+            listing = sorted(self.fs.listdir(path))
+            lines = list(self.fs.format_list(path, listing))[:given]
+            self.push_dtp_data(StallingProducer(b"".join(lines)),
+                               isproducer=True, cmd="LIST")
+            return path
+
+        Handler.ftp_LIST = ftp_LIST
 
     if args.break_listing >= 0:
         keep = args.break_listing
