@@ -135,6 +135,9 @@ bool round(QList<RestoreItem>& items) {
             targets[item.place.root].insert(item.place.destination, item.entry.linkTarget);
             stored.insert(item.place.destination, item.entry.path);
         }
+    // Most backups hold no link: nothing to judge.
+    if (stored.isEmpty())
+        return false;
     bool changed = false;
     for (RestoreItem& item : items) {
         if (item.place.destination.isEmpty())

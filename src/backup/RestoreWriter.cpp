@@ -55,7 +55,8 @@ void RestoreWriter::fromBlocks(const RestoreItem& item, const Blocks& next) {
                 return {FileLanding::Failure::Read, 0};
             if (got == 0)
                 return whole(item, end);
-            // A format that leaves a gap without calling the entry sparse gets its zeros.
+            // Data that goes back over what is written is refused, as libarchive's own
+            // reading refuses it; a gap in an entry not called sparse gets its zeros.
             if (offset < end)
                 return {FileLanding::Failure::Read, 0};
             while (end < offset) {

@@ -3,6 +3,7 @@
 // short or cannot be read for a password, hard links, and the set-user-ID bits of a foreign
 // archive.
 #include "backup/RestoreJob.h"
+#include "support/CraftedArchive.h"
 #include "support/DefinitionFixture.h"
 #include "support/TestBytes.h"
 #include "support/TestHome.h"
@@ -11,7 +12,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,55 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Python lines that make a tar at sys.argv[1] with add(name, data, kind, link, mode, uid).
-const QString kTarPrelude = QStringLiteral(
-    "import io, sys, tarfile\n"
-    "t = tarfile.open(sys.argv[1], 'w', format=tarfile.PAX_FORMAT)\n"
-    "def add(name, data=b'', kind=tarfile.REGTYPE, link='', mode=0o644, uid=0):\n"
-    "    i = tarfile.TarInfo(name); i.type = kind; i.linkname = link; i.size = len(data)\n"
-    "    i.mode = mode; i.uid = uid; i.mtime = 1680674828\n"
-    "    t.addfile(i, io.BytesIO(data) if data else None)\n"
-    "D, L, H = tarfile.DIRTYPE, tarfile.SYMTYPE, tarfile.LNKTYPE\n");
-
-// The first volume of a RAR 5 archive in several: one stored file, "grande.bin", of which
-// this volume holds 1,000 bytes of the size its header declares (sys.argv[2]).
-const QString kFirstVolume = QStringLiteral(
-    "import struct, sys, zlib\n"
-    "def vint(n):\n"
-    "    out = bytearray()\n"
-    "    while True:\n"
-    "        b = n & 0x7f; n >>= 7\n"
-    "        if n: out.append(b | 0x80)\n"
-    "        else: out.append(b); return bytes(out)\n"
-    "def block(body):\n"
-    "    size = vint(len(body))\n"
-    "    return struct.pack('<I', zlib.crc32(size + body)) + size + body\n"
-    "declared = int(sys.argv[2]); part = bytes(range(256)) * 4 \n"
-    "part = part[:1000]; name = b'grande.bin'\n"
-    "main = vint(1) + vint(0) + vint(0x0001)\n"
-    "head = (vint(2) + vint(0x0002 | 0x0010) + vint(len(part)) + vint(0x0002) +\n"
-    "        vint(declared) + vint(0o100644) + struct.pack('<I', 1680674828) +\n"
-    "        vint(0) + vint(1) + vint(len(name)) + name)\n"
-    "end = vint(5) + vint(0) + vint(0x0001)\n"
-    "open(sys.argv[1], 'wb').write(b'Rar!\\x1a\\x07\\x01\\x00' + block(main) + block(head) +\n"
-    "                              part + block(end))\n");
-
-void run(const QString& program, const QStringList& args, const QString& folder = {}) {
-    QProcess p;
-    if (!folder.isEmpty())
-        p.setWorkingDirectory(folder);
-    p.start(program, args);
-    QVERIFY2(p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit &&
-                 p.exitCode() == 0,
-             qPrintable(program + QLatin1Char(' ') + args.join(QLatin1Char(' ')) +
-                        QLatin1Char('\n') + QString::fromUtf8(p.readAllStandardError())));
-}
-
-void makeTar(const QString& path, const QString& lines) {
-    run(QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"), kTarPrelude + lines + QStringLiteral("t.close()\n"), path});
-}
 
 Backup archiveAt(const QString& path) {
     Backup backup;
@@ -184,7 +135,7 @@ void tst_RestoreJob::linksStayInside() {
     QFETCH(QStringList, links);
     QTemporaryDir work;
     const QString archive = work.filePath(QStringLiteral("copia.tar"));
-    makeTar(archive, entries);
+    QVERIFY(CraftedArchive::tar(archive, entries));
     const QString target = work.filePath(QStringLiteral("destino"));
     QDir().mkpath(target);
     if (!onDisk.isEmpty())
@@ -236,10 +187,10 @@ void tst_RestoreJob::sparseEntries() {
     }
     QVERIFY2(statOf(source).st_blocks * 512 < 1 << 20, "the file system keeps no holes");
     const QString archive = work.filePath(QStringLiteral("copia.tar"));
-    run(QStringLiteral("bsdtar"),
-        {QStringLiteral("--format"), QStringLiteral("pax"), QStringLiteral("-cf"), archive,
-         QStringLiteral("disperso.img")},
-        QFileInfo(source).path());
+    QVERIFY(CraftedArchive::run(QStringLiteral("bsdtar"),
+                                {QStringLiteral("--format"), QStringLiteral("pax"),
+                                 QStringLiteral("-cf"), archive, QStringLiteral("disperso.img")},
+                                QFileInfo(source).path()));
 
     const QString target = work.filePath(QStringLiteral("destino"));
     const Restored r = restore(archive, target);
@@ -286,14 +237,14 @@ void tst_RestoreJob::unreadableEntries() {
     QTemporaryDir work;
     const QString archive = work.filePath(QStringLiteral("copia.rar"));
     if (kind.startsWith(QStringLiteral("volumen"))) {
-        run(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), kFirstVolume, archive, kind.section(QLatin1Char(' '), 1)});
+        QVERIFY(
+            CraftedArchive::firstVolume(archive, kind.section(QLatin1Char(' '), 1).toLongLong()));
     } else {
         writeFile(work.filePath(QStringLiteral("origen/") + name), "confidencial\n");
-        run(QStringLiteral("7z"),
-            {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-pclave"), archive,
-             name},
-            work.filePath(QStringLiteral("origen")));
+        QVERIFY(CraftedArchive::run(QStringLiteral("7z"),
+                                    {QStringLiteral("a"), QStringLiteral("-tzip"),
+                                     QStringLiteral("-pclave"), archive, name},
+                                    work.filePath(QStringLiteral("origen"))));
     }
     const QString target = work.filePath(QStringLiteral("destino"));
     writeFile(target + QStringLiteral("/antes.txt"), "antes");
@@ -332,7 +283,7 @@ void tst_RestoreJob::hardLinks() {
     QFETCH(QString, refusal);
     QTemporaryDir work;
     const QString archive = work.filePath(QStringLiteral("copia.tar"));
-    makeTar(archive, entries);
+    QVERIFY(CraftedArchive::tar(archive, entries));
     const QString target = work.filePath(QStringLiteral("destino"));
 
     const Restored r = restore(archive, target);
@@ -392,7 +343,7 @@ void tst_RestoreJob::setIdBits() {
                      .arg(mode, 0, 8)
                      .arg(uid);
     const QString archive = work.filePath(QStringLiteral("copia.tar"));
-    makeTar(archive, lines);
+    QVERIFY(CraftedArchive::tar(archive, lines));
 
     const QString target = original ? QString() : work.filePath(QStringLiteral("destino"));
     const Restored r = restore(archive, target, nombre);
