@@ -13,7 +13,7 @@
 
 namespace {
 
-// More links than this on one walk make a loop, as the system counts them.
+// More links than this on one walk make a loop, as the system counts them (ELOOP).
 constexpr int kMostLinks = 40;
 
 QString outside(const QString& target) {
@@ -42,6 +42,14 @@ QString diskLink(const QString& path) {
     const ssize_t n = ::readlink(raw.constData(), buf, sizeof buf);
     // An unreadable link is taken as leading anywhere.
     return n > 0 ? QFile::decodeName(QByteArray(buf, int(n))) : QStringLiteral("/");
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::lstat(QFile::encodeName(b).constData(), &second) == 0 && S_ISREG(first.st_mode) &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 class Walk {
@@ -74,7 +82,11 @@ public:
                 continue;
             // A link leads on from the folder that holds it.
             held.removeLast();
-            if (++followed > kMostLinks || !take(link, &held, &ahead))
+            // A loop leads nowhere: the system refuses to follow it, and every step of it so
+            // far stayed within.
+            if (++followed > kMostLinks)
+                return true;
+            if (!take(link, &held, &ahead))
                 return false;
         }
         return true;
@@ -184,6 +196,14 @@ void pairHardLinks(QList<RestoreItem>& items) {
             continue;
         }
         item.file = file;
+        // Restored before: the link there already leads to the same file.
+        if (item.found != RestoreItem::Found::Nothing &&
+            sameFile(item.place.destination, items[file].place.destination)) {
+            item.found = RestoreItem::Found::Same;
+            item.write = false;
+            item.ask = false;
+            item.skipped = QStringLiteral("ya está restaurado");
+        }
     }
 }
 

@@ -122,8 +122,10 @@ void tst_RestoreJob::linksStayInside_data() {
         << QStringLiteral("add('a/b', kind=D, mode=0o755)\n"
                           "add('a/b/f.txt', b'bien')\n"
                           "add('c', kind=L, link='a/b')\n"
-                          "add('e', kind=L, link='c/../b/f.txt')\n")
-        << QString() << QStringList{} << QStringList{QStringLiteral("c"), QStringLiteral("e")};
+                          "add('e', kind=L, link='c/../b/f.txt')\n"
+                          "add('bucle', kind=L, link='bucle')\n")
+        << QString() << QStringList{}
+        << QStringList{QStringLiteral("bucle"), QStringLiteral("c"), QStringLiteral("e")};
 }
 
 // However the links of an archive chain, none is made that leads out of the target, and
@@ -153,8 +155,10 @@ void tst_RestoreJob::linksStayInside() {
     for (const QString& link : links) {
         const QString path = target + QLatin1Char('/') + link;
         QVERIFY2(QFileInfo(path).isSymLink(), qPrintable(path));
+        // A loop leads nowhere.
         const QString leads = QFileInfo(path).canonicalFilePath();
-        QVERIFY2(leads == root || leads.startsWith(root + QLatin1Char('/')), qPrintable(path));
+        QVERIFY2(leads.isEmpty() || leads == root || leads.startsWith(root + QLatin1Char('/')),
+                 qPrintable(path));
     }
     for (const QString& name : namesUnder(target)) {
         const QString path = target + QLatin1Char('/') + name;
@@ -297,6 +301,14 @@ void tst_RestoreJob::hardLinks() {
         QCOMPARE(r.outcome.restored, 2);
         QCOMPARE(statOf(link).st_ino, statOf(file).st_ino);
         QCOMPARE(readFile(link), QByteArray("datos compartidos"));
+        // Once more: both are there as the archive has them.
+        const Restored again = restore(archive, target);
+        QVERIFY2(again.outcome.ok() && again.outcome.refused.isEmpty(),
+                 qPrintable(again.outcome.failures.join(u'\n')));
+        QCOMPARE(again.outcome.restored, 0);
+        QCOMPARE(again.outcome.skipped.size(), 2);
+        for (const QString& line : again.outcome.skipped)
+            QVERIFY2(line.endsWith(QStringLiteral(": ya está restaurado")), qPrintable(line));
         return;
     }
     QCOMPARE(r.outcome.refused.size(), 1);
