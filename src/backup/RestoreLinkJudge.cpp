@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +176,10 @@ bool round(QList<RestoreItem>& items) {
 
 // Gives each hard link the item of its file, or refuses it.
 void pairHardLinks(QList<RestoreItem>& items) {
+    if (std::none_of(items.cbegin(), items.cend(), [](const RestoreItem& item) {
+            return item.entry.type == BackupEntry::Type::HardLink;
+        }))
+        return;
     QHash<QString, int> files; // stored path -> item
     for (int i = 0; i < items.size(); ++i)
         if (items[i].entry.type == BackupEntry::Type::File &&

@@ -5,7 +5,8 @@
 #include <unistd.h>
 
 unsigned RestoreModes::kept(const BackupEntry& entry, bool originalPlace) {
-    if (originalPlace && entry.uid >= 0 && entry.uid == std::int64_t(::geteuid()))
+    static const std::int64_t restorer = ::geteuid();
+    if (originalPlace && entry.uid >= 0 && entry.uid == restorer)
         return entry.mode;
     unsigned mode = entry.mode & ~unsigned(S_ISUID | S_ISGID);
     if (entry.type != BackupEntry::Type::Folder)
