@@ -50,6 +50,9 @@ bool BackupArchive::next(BackupEntry* entry) {
     entry->mode = archive_entry_perm(e) & 07777;
     // A format without permissions gives none; such an entry keeps the system's default.
     entry->hasMode = entry->mode != 0;
+    entry->uid = archive_entry_uid(e);
+    entry->sparse = archive_entry_sparse_count(e) > 0;
+    entry->encrypted = archive_entry_is_data_encrypted(e) || archive_entry_is_metadata_encrypted(e);
     if (const char* hard = archive_entry_hardlink(e)) {
         entry->type = BackupEntry::Type::HardLink;
         entry->linkTarget = QString::fromUtf8(hard);
@@ -79,4 +82,21 @@ qint64 BackupArchive::read(char* buffer, qint64 size) {
         return -1;
     }
     return qint64(n);
+}
+
+int BackupArchive::block(const char** data, qint64* size, qint64* offset) {
+    const void* buffer = nullptr;
+    size_t length = 0;
+    la_int64_t at = 0;
+    const int r = archive_read_data_block(archive_, &buffer, &length, &at);
+    *data = static_cast<const char*>(buffer);
+    *size = qint64(length);
+    *offset = qint64(at);
+    if (r == ARCHIVE_EOF)
+        return 0;
+    if (r < ARCHIVE_WARN) {
+        fail();
+        return -1;
+    }
+    return 1;
 }

@@ -20,6 +20,11 @@ public:
     bool next(BackupEntry* entry);
     // A block of the current entry's data: its size, 0 at the end, -1 on a failure.
     qint64 read(char* buffer, qint64 size);
+    // The next block of the current entry's data, as it lies in the entry: 1 with `data`,
+    // `size` and its `offset` in the file (a hole before it is left out); 0 at the end, with
+    // `offset` where the data ends (beyond the last block when a hole ends the file); -1 on a
+    // failure.
+    int block(const char** data, qint64* size, qint64* offset);
     QString errorString() const { return error_; }
 
 private:

@@ -13,6 +13,9 @@ struct BackupEntry {
     std::int64_t mtimeSec = 0;
     long mtimeNsec = 0;
     bool hasMode = false;
-    unsigned mode = 0;  // permission bits only
-    QString linkTarget; // for links
+    unsigned mode = 0;      // permission bits only
+    QString linkTarget;     // for links; for a hard link, the stored path of its file
+    std::int64_t uid = -1;  // the owner, -1 when the backup keeps none
+    bool sparse = false;    // its data comes in blocks with holes between them
+    bool encrypted = false; // its data (or its header) cannot be read without a password
 };

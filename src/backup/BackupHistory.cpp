@@ -260,6 +260,7 @@ QList<BackupEntry> contents(const Backup& backup, const QString& path, QString* 
         e.mtimeNsec = st.st_mtim.tv_nsec;
         e.hasMode = true;
         e.mode = st.st_mode & 07777;
+        e.uid = st.st_uid;
         if (S_ISDIR(st.st_mode)) {
             e.type = BackupEntry::Type::Folder;
         } else if (S_ISLNK(st.st_mode)) {

@@ -77,8 +77,16 @@ bool RestoreFromArchive::run(const QString& path, const QList<RestoreItem>& item
             if (i < 0 || e.type != BackupEntry::Type::File)
                 continue;
             files.remove(e.path);
-            if (!handOver || e.size > HandedFiles::largest || handed.writerBusy()) {
-                reader.fromBlocks(items[i], [&](char* b, qint64 n) { return archive.read(b, n); });
+            if (e.encrypted) {
+                reader.fail(QStringLiteral("No se restaura %1: la entrada está cifrada.")
+                                .arg(items[i].entry.path));
+                continue;
+            }
+            // A sparse entry is written at its offsets, which only the reader has.
+            if (!handOver || e.sparse || e.size > HandedFiles::largest || handed.writerBusy()) {
+                reader.fromBlocks(items[i], [&](const char** data, qint64* size, qint64* offset) {
+                    return archive.block(data, size, offset);
+                });
                 continue;
             }
             HandedFiles::File file{i, {}};

@@ -26,4 +26,5 @@ struct RestoreItem {
     bool write = false;
     bool ask = false; // waiting for the operator's answer
     QString skipped;  // why a placed entry is left alone
+    int file = -1;    // a hard link: the item of the file it is linked to
 };

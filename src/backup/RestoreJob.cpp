@@ -7,7 +7,9 @@
 #include "backup/RestoreFromArchive.h"
 #include "backup/RestoreFromCopy.h"
 #include "backup/RestoreLeftOvers.h"
+#include "backup/RestoreLinkJudge.h"
 #include "backup/RestoreLinks.h"
+#include "backup/RestoreModes.h"
 #include "backup/RestoreTally.h"
 #include "backup/RestoreWriter.h"
 #include "catalogue/CatalogueError.h"
@@ -76,6 +78,7 @@ bool RestoreJob::plan(const RestoreOptions& options, QString* error) {
     for (const BackupEntry& entry : entries_) {
         RestoreItem item;
         item.entry = entry;
+        item.entry.mode = RestoreModes::kept(entry, options.target.isEmpty());
         item.place = RestorePlan::place(entry, backup_.isArchive(), target, origin);
         if (!RestorePlan::chosen(entry, item.place, options.paths))
             continue;
@@ -83,6 +86,7 @@ bool RestoreJob::plan(const RestoreOptions& options, QString* error) {
             RestoreDecision::decide(item, options);
         items_.append(item);
     }
+    RestoreLinkJudge::judge(items_);
     return true;
 }
 

@@ -18,11 +18,13 @@ class QTemporaryDir;
 
 // Restores a backup without any window: reads what it holds (an archive on an FTP server is
 // fetched into a temporary folder first; a copied folder there is walked at the server, and
-// the files the run writes are fetched into a temporary folder when it starts), plans every chosen
-// entry (RestorePlan, and RestoreDecision for what lies there now), then writes: the folders first
-// (RestoreFolders), the files on a few workers (RestoreFromCopy, RestoreFromArchive, each file
-// through a RestoreWriter), the links last (RestoreLinks), then the folders' modes and times. A
-// file is written under a temporary name beside its destination and takes its name only when whole,
+// the files the run writes are fetched into a temporary folder when it starts), plans every
+// chosen entry (RestorePlan, RestoreModes for the bits it gets back, RestoreDecision for what
+// lies there now, and RestoreLinkJudge for the links taken together), then writes: the folders
+// first (RestoreFolders), the files on a few workers (RestoreFromCopy, RestoreFromArchive, each
+// file through a RestoreWriter), the links last (RestoreLinks), then the folders' modes and
+// times. A file is written under a temporary name beside its destination and takes its name
+// only when whole,
 // with its time and permissions. No file is written through a link met on the way, and none
 // outside its root.
 class RestoreJob {

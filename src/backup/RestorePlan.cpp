@@ -74,8 +74,6 @@ Place place(const BackupEntry& entry, bool archive, const QString& target, const
     const QString problem = pathProblem(entry.path);
     if (!problem.isEmpty())
         return refuse(problem);
-    if (entry.type == BackupEntry::Type::HardLink)
-        return refuse(QStringLiteral("enlace duro (no admitido)"));
     if (entry.type == BackupEntry::Type::Other)
         return refuse(QStringLiteral("tipo de archivo especial (no admitido)"));
 

@@ -17,7 +17,8 @@
 // folder it may not leave is its `root`.
 //
 // Refused and named: an absolute stored path, a path with "..", a link that points out of
-// its root, hard links and special files.
+// its root, and special files. Links and hard links are judged together once every entry is
+// placed (RestoreLinkJudge).
 namespace RestorePlan {
 
 // No destination and no refusal: nothing to do (a folder that is already the root or above it).

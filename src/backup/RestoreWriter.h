@@ -2,13 +2,14 @@
 
 // One worker of a restore, writing files one after the other. Each file lands through
 // util/FileLanding: under a hidden temporary name beside its destination
-// (".tarvex-restaurando-PID-N.tmp", which tells the process that wrote it), named when whole
-// with its stored mode (0644 when the backup keeps none) and time, replacing what the plan
-// decided it may replace; a mode or time the file system refuses leaves the file as it is.
-// Its folder is made first through the run's RestoreFolders, so no file is written through a
-// link met on the way. A stop asked for between two steps leaves the file unwritten and the
-// writer stopped. The writer keeps its failures and its count to itself; they are added to
-// the outcome once every worker is done.
+// (".tarvex-restaurando-PID-N.tmp", which tells the process that wrote it), named when whole with
+// its stored mode (0644 when the backup keeps none) and time, replacing what the plan decided it
+// may replace; a mode or time the file system refuses leaves the file as it is. Its folder is made
+// first through the run's RestoreFolders, so no file is written through a link met on the way. A
+// file whose data comes out shorter than its stored size (a hole counting as data) is never named:
+// it fails as incomplete in the backup. A stop asked for between two steps leaves the file
+// unwritten and the writer stopped. The writer keeps its failures and its count to itself; they are
+// added to the outcome once every worker is done.
 
 #include "backup/RestoreFolders.h"
 #include "backup/RestoreItem.h"
@@ -44,8 +45,11 @@ public:
     // Writes the item's file from the open file `source` (`st` its fstat), copied in the
     // kernel where the file systems allow it.
     void fromFile(const RestoreItem& item, int source, const struct stat& st);
-    // Writes it from the blocks `read` gives: a block's size, 0 at the end, -1 on a failure.
-    void fromBlocks(const RestoreItem& item, const std::function<qint64(char*, qint64)>& read);
+    // The next block of an entry's data, as BackupArchive::block gives it.
+    using Blocks = std::function<int(const char** data, qint64* size, qint64* offset)>;
+    // Writes it from the blocks `next` gives, each at its offset. A sparse entry is written
+    // as a sparse file: its holes are sought over, never written.
+    void fromBlocks(const RestoreItem& item, const Blocks& next);
     // Writes it from its whole bytes.
     void fromBytes(const RestoreItem& item, const QByteArray& data);
 
@@ -59,9 +63,20 @@ public:
     void addTo(RestoreOutcome* outcome) const;
 
 private:
-    // Writes the bytes of a landing begun; what failed, if anything.
-    using Fill = std::function<FileLanding::Failure(FileLanding&)>;
-    void land(const RestoreItem& item, const Fill& fill);
+    // Writes the bytes of a landing begun; what failed, if anything. `temporary` is the name
+    // the file is written under when the writer names the file itself, else empty.
+    using Fill = std::function<FileLanding::Failure(FileLanding&, const QByteArray& temporary)>;
+    // `seekable`: the landing is made under a temporary name of the writer's own, which the
+    // fill may open again to write at any offset; the writer names the file once landed.
+    void land(const RestoreItem& item, const Fill& fill, bool seekable = false);
+    // The sparse entry's blocks written at their offsets into `temporary`; its size is set at
+    // the end, so a hole that ends the file is one too. Fails as a read when the entry comes
+    // out shorter than its stored size.
+    FileLanding::Failure fillSparse(const RestoreItem& item, const QByteArray& temporary,
+                                    const Blocks& next);
+    // The failure of an entry whose data ends at `end`, short of its stored size; none when
+    // it is whole.
+    FileLanding::Failure whole(const RestoreItem& item, qint64 end);
     // The open folder the item's file goes to, made if need be, and the file's name there;
     // -1 with `error` when it cannot be written in.
     int folderOf(const RestoreItem& item, QByteArray* name, QString* error);
@@ -76,6 +91,8 @@ private:
     int folderFd_ = -1;
     bool plainModes_ = false;
     QStringList failures_;
+    // Why the last read failed, when more is known than that it did.
+    QString readProblem_;
     int restored_ = 0;
     bool stopped_ = false;
 };

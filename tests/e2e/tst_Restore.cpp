@@ -6,6 +6,7 @@
 #include "run/EjecutarBck.h"
 #include "run/RunProgress.h"
 #include "script/Copiar.h"
+#include "support/CraftedArchive.h"
 #include "support/DefinitionFixture.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedOperator.h"
@@ -83,6 +84,7 @@ private slots:
     void existingFiles_data();
     void existingFiles();
     void craftedArchive();
+    void incompleteEntry();
     void archiveMadeByRar_data();
     void archiveMadeByRar();
     void retention_data();
@@ -399,6 +401,31 @@ void tst_Restore::craftedArchive() {
              (QStringList{QStringLiteral("bueno.txt"), QStringLiteral("dentro"),
                           QStringLiteral("enlace/"), QStringLiteral("enlace/pwned")}));
     QVERIFY(QFileInfo(target + QStringLiteral("/dentro")).isSymLink());
+}
+
+// The first volume of an archive in several holds only the start of its file: the restore
+// leaves nothing under the file's name, names it, and ends with 2.
+void tst_Restore::incompleteEntry() {
+    const QString name = QStringLiteral("Volumen");
+    const QString dest = home_.file(QStringLiteral("volumen/"));
+    QDir().mkpath(dest);
+    DefinitionFixture::write(name,
+                             {{QStringLiteral("TipoCopia"), QStringLiteral("RN")},
+                              {QStringLiteral("Destino"), dest},
+                              {QStringLiteral("ZIPNAME"), QStringLiteral("partes")}},
+                             selection_);
+    QVERIFY(CraftedArchive::firstVolume(dest + QStringLiteral("partes.RAR"), 144608));
+
+    QTemporaryDir work;
+    const QString target = work.filePath(QStringLiteral("destino"));
+    const Result r =
+        tarvexCmd({QStringLiteral("--restaurar"), name, QStringLiteral("--destino"), target});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("grande.bin: incompleta en la copia (1000 de 144608 "
+                                           "bytes)")),
+             qPrintable(r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("Restaurados 0 archivos")), qPrintable(r.out));
+    QVERIFY(snapshot(target).isEmpty());
 }
 
 void tst_Restore::archiveMadeByRar_data() {
