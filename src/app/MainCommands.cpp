@@ -14,6 +14,7 @@
 #include "catalogue/ObtieneDato.h"
 #include "editor/EditorGateway.h"
 #include "run/EjecutarBck.h"
+#include "run/RunLock.h"
 #include "run/SelectionSize.h"
 #include "util/AsyncTask.h"
 #include "util/ListedName.h"
@@ -118,6 +119,13 @@ void MainCommands::Ejecutar(const QString& nombre) {
         // The files went away after the list was filled: nothing to run.
         tell(e.description(), kAviso, Operator::Icon::Critical);
         window_.InicializaPantalla();
+        return;
+    }
+    // A scheduled run, a catch-up or tarvex-cmd may be running this definition right now: the
+    // window takes the same lock they take, and says so instead of running it beside them.
+    RunLock lock{DefinitionFiles(nombre)};
+    if (!lock.tryTake()) {
+        tell(lock.refusal(), kAviso, Operator::Icon::Warning);
         return;
     }
     // One run at a time: what would start another waits until this one has ended.

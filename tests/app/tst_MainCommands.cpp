@@ -4,7 +4,9 @@
 #include "app/FrmBck.h"
 #include "app/MainCommands.h"
 #include "app/frmMenus.h"
+#include "catalogue/DefinitionFiles.h"
 #include "editor/EditorDriver.h"
+#include "run/RunLock.h"
 #include "support/DefinitionFixture.h"
 #include "support/ScriptedOperator.h"
 #include "support/TestHome.h"
@@ -69,6 +71,7 @@ private slots:
     void editarHandsTheNameToTheEditor();
     void backUpAsks_data();
     void backUpAsks();
+    void backUpWhileAnotherRunHoldsIt();
     void verLog();
     void verLogWithoutLog();
     void verLogViewerFails();
@@ -210,6 +213,24 @@ void tst_MainCommands::backUpAsks() {
     } else {
         QVERIFY(runLog(*home_, QStringLiteral("Mi Copia")).isEmpty());
     }
+}
+
+// A scheduled run or tarvex-cmd holding the definition's lock: the window says so and does not
+// start a second run beside it.
+void tst_MainCommands::backUpWhileAnotherRunHoldsIt() {
+    runnable(*home_, QStringLiteral("Mi Copia"));
+    RunLock other{DefinitionFiles(QStringLiteral("Mi Copia"))};
+    QVERIFY(other.tryTake());
+    open();
+    select(window(), QStringLiteral("Mi Copia"));
+    op_->queueAnswer(Operator::Yes);
+    clickToolbar(window(), BackUp);
+    QCOMPARE(op_->calls().size(), 2);
+    QVERIFY2(op_->calls()[1].text.contains(QStringLiteral("ya se está ejecutando")),
+             qPrintable(op_->calls()[1].text));
+    QCOMPARE(op_->calls()[1].icon, Operator::Icon::Warning);
+    QVERIFY(runLog(*home_, QStringLiteral("Mi Copia")).isEmpty());
+    QVERIFY(!QFileInfo::exists(home_->file(QStringLiteral("destino/a.txt"))));
 }
 
 void tst_MainCommands::verLog() {
