@@ -7,8 +7,8 @@
 // back: what lies above it is not the restore's to judge. An entry whose path passes
 // through a link of the restore is refused too, since it would be written where the link
 // leads. A hard link is kept when its file is an entry of the restore placed under the same
-// root (and left alone when it already leads to that file); otherwise it is refused. Each refusal leaves the others to be judged again, until
-// none changes. Looks at the disk, never writes.
+// root (and left alone when it already leads to that file); otherwise it is refused. Each refusal
+// leaves the others to be judged again, until none changes. Looks at the disk, never writes.
 
 #include "backup/RestoreItem.h"
 

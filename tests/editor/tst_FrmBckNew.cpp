@@ -719,8 +719,8 @@ void tst_FrmBckNew::datedLookingArchiveNames() {
     QCOMPARE(operator_.messages().size(), refused ? 1 : 0);
     if (refused) {
         const ScriptedOperator::Call m = operator_.messages().first();
-        QVERIFY2(m.text.startsWith(QStringLiteral("El nombre de archivo \"%1\" no se puede usar")
-                                       .arg(zipName)) &&
+        QVERIFY2(m.text.startsWith(
+                     QStringLiteral("El nombre de archivo \"%1\" no se puede usar").arg(zipName)) &&
                      m.text.contains(QStringLiteral("NOMBRE_BCK_ddmmaaaa")),
                  qPrintable(m.text));
         QCOMPARE(m.title, QStringLiteral("Aviso al Operador"));
