@@ -21,8 +21,8 @@ QStringList list(std::initializer_list<const char*> items) {
 
 // A listed backup as the history gives it: "NAME" or "NAME@yyyy-MM-ddTHH:mm" with the time it
 // was last written (by default on the day its name carries, at noon).
-Backup listed(const QString& spec) {
-    const QStringList parts = spec.split(QLatin1Char('@'));
+Backup listed(const QString& row) {
+    const QStringList parts = row.split(QLatin1Char('@'));
     Backup b;
     b.name = parts.at(0);
     const bool archive = b.name.endsWith(QLatin1String(".RAR"));
@@ -131,8 +131,8 @@ void tst_RetentionChoice::choice() {
     QFETCH(QStringList, claimed);
     QFETCH(QStringList, removed);
     QList<Backup> backups;
-    for (const QString& spec : listing)
-        backups << listed(spec);
+    for (const QString& row : listing)
+        backups << listed(row);
     BackupRecord record = recordOf(runs);
     // This run is noted before its script starts, as every run's is.
     record.made.append({made, kRun});
