@@ -30,6 +30,21 @@ from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
+class PartialProducer(object):
+    """Hands out the first entries of a listing, then leaves the rest to `after`."""
+
+    def __init__(self, data, after):
+        self.data = data
+        self.after = after
+        self.given = False
+
+    def more(self):
+        if not self.given:
+            self.given = True
+            return self.data
+        self.after()
+
+
 def dos_stamp(st):
     stamp = time.gmtime(st.st_mtime)
     hour = stamp.tm_hour % 12 or 12
@@ -107,24 +122,15 @@ def main():
     if args.stall_listing >= 0:
         given = args.stall_listing
 
-        class StallingProducer(object):
-            """Hands out the first entries, then the whole server stops answering."""
-
-            def __init__(self, data):
-                self.data = data
-                self.given = False
-
-            def more(self):
-                if not self.given:
-                    self.given = True
-                    return self.data
-                time.sleep(600)
-                os._exit(3)
+        def stall():
+            """The whole server stops answering."""
+            time.sleep(600)
+            os._exit(3)
 
         def ftp_LIST(self, path):
             listing = sorted(self.fs.listdir(path))
             lines = list(self.fs.format_list(path, listing))[:given]
-            self.push_dtp_data(StallingProducer(b"".join(lines)),
+            self.push_dtp_data(PartialProducer(b"".join(lines), stall),
                                isproducer=True, cmd="LIST")
             return path
 
@@ -133,32 +139,23 @@ def main():
     if args.break_listing >= 0:
         keep = args.break_listing
 
-        class BreakingProducer(object):
-            """Hands out the first entries, then the server dies mid-listing."""
-
-            def __init__(self, data):
-                self.data = data
-                self.given = False
-
-            def more(self):
-                if not self.given:
-                    self.given = True
-                    return self.data
-                os._exit(3)
+        def die():
+            """The server dies mid-listing."""
+            os._exit(3)
 
         def ftp_MLSD(self, path):
             listing = sorted(self.fs.listdir(path))
             perms = self.authorizer.get_perms(self.username)
             lines = list(self.fs.format_mlsx(path, listing, perms,
                                              self._current_facts))[:keep]
-            self.push_dtp_data(BreakingProducer(b"".join(lines)),
+            self.push_dtp_data(PartialProducer(b"".join(lines), die),
                                isproducer=True, cmd="MLSD")
             return path
 
         def ftp_LIST(self, path):
             listing = sorted(self.fs.listdir(path))
             lines = list(self.fs.format_list(path, listing))[:keep]
-            self.push_dtp_data(BreakingProducer(b"".join(lines)),
+            self.push_dtp_data(PartialProducer(b"".join(lines), die),
                                isproducer=True, cmd="LIST")
             return path
 
